@@ -1,0 +1,3 @@
+#include "app/demo.h"
+
+int main() { return run_demo(); }

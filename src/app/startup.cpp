@@ -1,0 +1,79 @@
+#include "app/startup.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "app/program_folder.h"
+#include "effects/capture.h"
+#include "platform/platform.h"
+
+namespace {
+
+struct PictureFile {
+    const char* path;
+    int flags;
+    const Image* Pictures::*slot;
+};
+
+constexpr std::array<PictureFile, 24> PICTURE_FILES{{
+    {"data/pic01.png", 2, &Pictures::pic01},     {"data/pic02.png", 2, &Pictures::pic02},
+    {"data/pic03.png", 1, &Pictures::pic03},     {"data/pic04.png", 1, &Pictures::pic04},
+    {"data/pic05.png", 1, &Pictures::pic05},     {"data/pic06.png", 1, &Pictures::pic06},
+    {"data/pic07.png", 2, &Pictures::pic07},     {"data/flare.png", 1, &Pictures::flare},
+    {"data/pic09.png", 1, &Pictures::pic09},     {"data/pic10.png", 1, &Pictures::pic10},
+    {"data/pic11.png", 8, &Pictures::pic11},     {"data/pic12.png", 1, &Pictures::pic12},
+    {"data/pic13.png", 1, &Pictures::pic13},     {"data/pic14.png", 1, &Pictures::pic14},
+    {"data/pic15.png", 1, &Pictures::pic15},     {"data/pic16.png", 1, &Pictures::pic16},
+    {"data/pic17.png", 1, &Pictures::pic17},     {"data/code.png", 1, &Pictures::code},
+    {"data/addcode.png", 1, &Pictures::addcode}, {"data/gfx.png", 1, &Pictures::gfx},
+    {"data/music.png", 1, &Pictures::music},     {"data/pic22.png", 1, &Pictures::pic22},
+    {"data/pic23.png", 8, &Pictures::pic23},     {"data/present.png", 8, &Pictures::present},
+}};
+
+constexpr const char* MUSIC_FILE = "data/house.ogg";
+
+int fail(const std::string& message, int status) {
+    std::fprintf(stderr, "afterglow: %s\n", message.c_str());
+    return status;
+}
+
+bool load_pictures(Pictures& pictures) {
+    for (const PictureFile& file : PICTURE_FILES) {
+        const Image* image = load_image(file.path, file.flags);
+        if (!image) return false;
+        pictures.*file.slot = image;
+    }
+    return true;
+}
+
+// The first 200 draws of the run; every later draw depends on them.
+void fill_sprite_tables(DemoState& state) {
+    for (int i = 0; i < SPRITE_COUNT; ++i) {
+        state.sprite_height[i] = static_cast<float>(rnd(480));
+        state.sprite_base_x[i] = static_cast<float>(rnd(640));
+        rnd(50);
+        state.sprite_speed[i] = static_cast<float>(1 + rnd(4));
+    }
+}
+
+}  // namespace
+
+int start_up(DemoState& state) {
+    enter_program_folder();
+    if (!set_graphics(640, 480, 32, 0)) {
+        std::fprintf(stderr, "%s\n", graphics_error().c_str());
+        return EXIT_NO_DISPLAY;
+    }
+    setup_capture(640, 480);
+    hide_mouse();
+    auto_mid_handle(true);
+    if (!load_pictures(state.pictures)) return fail(load_error(), EXIT_BAD_DATA);
+    fill_sprite_tables(state);
+    state.house = load_sound(MUSIC_FILE, 0);
+    if (!state.house) return fail(load_error(), EXIT_BAD_DATA);
+    play_sound(state.house);
+    state.start_ms = millisecs();
+    set_cls_color(200, 100, 15);
+    return 0;
+}

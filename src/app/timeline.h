@@ -1,0 +1,39 @@
+// The fixed sequence of scenes and the frame skeleton they all share.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "app/demo_state.h"
+#include "scenes/scenes.h"
+
+// Form A takes the end test's reading at the top of the frame, form B after cls.
+enum class EndForm { A, B };
+
+struct SceneEntry {
+    int number;  // 29 is the closing loop
+    SceneBody body;
+    EndForm form;
+    float end_b;             // the scene ends after a frame whose S / 100 > end_b
+    SceneSetup setup_before; // runs once before the scene's first frame, or null
+};
+
+constexpr int CLOSING_LOOP = 29;
+
+std::span<const SceneEntry> timeline();
+
+// Whole seconds at which a scene with end constant b ends: the smallest E with E / 100 > b.
+int end_second(float b);
+bool scene_ends(int32_t t, float b);
+
+// What happened in one frame, for logs and tests.
+struct FrameRecord {
+    int scene;
+    int32_t end_test_ms;  // the reading the end test used
+    bool last;            // the scene ended after this frame
+};
+using FrameObserver = std::function<void(const FrameRecord&)>;
+
+enum class TimelineEnd { finished, escaped };
+TimelineEnd run_timeline(DemoState& state, const FrameObserver& observer = {});

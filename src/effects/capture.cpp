@@ -1,0 +1,88 @@
+#include "capture.h"
+
+CaptureState capture;
+
+namespace {
+
+constexpr GLbitfield ALL_ATTRIBUTES = 0x000FFFFF;
+
+void define_capture_texture(GLuint texture) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, capture.capture_tex_w, capture.capture_tex_h, 0, GL_RGB,
+                 GL_UNSIGNED_BYTE, nullptr);
+}
+
+}  // namespace
+
+int capture_texture_side(int side) {
+    for (int c = 256; c <= 2048; c *= 2)
+        if (c >= side) return c;
+    return -1;
+}
+
+int setup_capture(int w, int h) {
+    capture.capture_w = static_cast<float>(w);
+    capture.capture_h = static_cast<float>(h);
+    capture.capture_tex_w = capture_texture_side(w);
+    capture.capture_tex_h = capture_texture_side(h);
+    glPushAttrib(ALL_ATTRIBUTES);
+    glGenTextures(1, &capture.capture_tex_1);
+    glGenTextures(1, &capture.capture_tex_2);
+    // Sizes above 2048 are outside the design: those textures get no storage.
+    if (capture.capture_tex_w > 0 && capture.capture_tex_h > 0) {
+        define_capture_texture(capture.capture_tex_1);
+        define_capture_texture(capture.capture_tex_2);
+    }
+    glPopAttrib();
+    return 0;
+}
+
+void effect_begin(Blending blending) {
+    glPushAttrib(ALL_ATTRIBUTES);
+    glEnable(GL_TEXTURE_2D);
+    if (blending == Blending::on)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glBindTexture(GL_TEXTURE_2D, capture.capture_tex_1);
+}
+
+void effect_capture_screen() {
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, static_cast<GLsizei>(capture.capture_w),
+                        static_cast<GLsizei>(capture.capture_h));
+}
+
+void effect_begin_drawing() {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+}
+
+void effect_end() {
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glPopAttrib();
+}
+
+void effect_quad(float x0, float y0, float x1, float y1, float z, float u, float v) {
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex3f(x0, y0, z);
+    glTexCoord2f(u, 0);
+    glVertex3f(x1, y0, z);
+    glTexCoord2f(u, v);
+    glVertex3f(x1, y1, z);
+    glTexCoord2f(0, v);
+    glVertex3f(x0, y1, z);
+    glEnd();
+}

@@ -1,0 +1,177 @@
+// Window back end: an SDL2 full-screen window at the desktop's own resolution
+// with a GL compatibility context. The virtual screen is scaled into it with
+// its shape kept; swaps wait for the retrace, or are paced where they cannot.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "audio_sdl.h"
+#include "backend.h"
+#include "gl.h"
+
+namespace {
+
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    int escape_presses = 0;
+    bool pace_swaps = false;
+    double frame_period_ms = 1000.0 / 60.0;
+    uint64_t next_swap_ticks = 0;
+    int quick_swaps = 0;  // consecutive swaps that returned at once: no real vsync
+};
+Window win;
+
+// Without a display SDL may fall back to its invisible offscreen driver; that
+// is no display at all unless someone asked for that driver on purpose.
+bool video_driver_is_real() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    return requested && std::strcmp(requested, driver) == 0;
+}
+
+bool desktop_mode_fits(int width, int height, SDL_DisplayMode& mode) {
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
+    return mode.w >= width && mode.h >= height;
+}
+
+void choose_pacing(const SDL_DisplayMode& mode) {
+    win.frame_period_ms = 1000.0 / (mode.refresh_rate > 0 ? mode.refresh_rate : 60);
+    win.pace_swaps = SDL_GL_SetSwapInterval(1) != 0 || SDL_GL_GetSwapInterval() != 1;
+    win.quick_swaps = 0;
+    win.next_swap_ticks = 0;
+}
+
+// Sleeps until the next frame slot; used only where swaps do not wait themselves.
+void pace() {
+    uint64_t freq = SDL_GetPerformanceFrequency();
+    uint64_t period = static_cast<uint64_t>(win.frame_period_ms * freq / 1000.0);
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (win.next_swap_ticks == 0 || now > win.next_swap_ticks + period) win.next_swap_ticks = now;
+    while (now < win.next_swap_ticks) {
+        uint64_t left_ms = (win.next_swap_ticks - now) * 1000 / freq;
+        if (left_ms > 1) SDL_Delay(static_cast<Uint32>(left_ms - 1));
+        now = SDL_GetPerformanceCounter();
+    }
+    win.next_swap_ticks += period;
+}
+
+void note_swap_duration(uint64_t start) {
+    if (win.pace_swaps) return;
+    double ms = (SDL_GetPerformanceCounter() - start) * 1000.0 / SDL_GetPerformanceFrequency();
+    win.quick_swaps = ms < win.frame_period_ms * 0.25 ? win.quick_swaps + 1 : 0;
+    if (win.quick_swaps >= 30) win.pace_swaps = true;
+}
+
+// The largest 4:3 (or whatever the screen's shape) rectangle centred in the drawable.
+void letterbox(int screen_w, int screen_h, int out_w, int out_h, int box[4]) {
+    int w = out_w, h = out_w * screen_h / screen_w;
+    if (h > out_h) {
+        h = out_h;
+        w = out_h * screen_w / screen_h;
+    }
+    box[0] = (out_w - w) / 2;
+    box[1] = (out_h - h) / 2;
+    box[2] = box[0] + w;
+    box[3] = box[1] + h;
+}
+
+void pump_events() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) ++win.escape_presses;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) ++win.escape_presses;
+        if (event.type == SDL_KEYDOWN && !event.key.repeat && event.key.keysym.sym == SDLK_ESCAPE)
+            ++win.escape_presses;
+    }
+}
+
+}  // namespace
+
+bool backend_open(int width, int height, std::string& error) {
+    error = "Unable to create graphics";
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) return false;
+    SDL_DisplayMode mode;
+    if (!video_driver_is_real()) {
+        SDL_Quit();
+        return false;
+    }
+    if (!desktop_mode_fits(width, height, mode)) {
+        error = "Graphics mode does not exist";
+        SDL_Quit();
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    win.window = SDL_CreateWindow("afterglow", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, mode.w,
+                                  mode.h, SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!win.window) {
+        SDL_Quit();
+        return false;
+    }
+    win.context = SDL_GL_CreateContext(win.window);
+    if (!win.context) {
+        SDL_DestroyWindow(win.window);
+        win.window = nullptr;
+        SDL_Quit();
+        return false;
+    }
+    choose_pacing(mode);
+    win.escape_presses = 0;
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(win.window);
+    glClear(GL_COLOR_BUFFER_BIT);
+    error.clear();
+    return true;
+}
+
+void backend_close() {
+    audio_close();
+    if (win.context) SDL_GL_DeleteContext(win.context);
+    if (win.window) SDL_DestroyWindow(win.window);
+    win.context = nullptr;
+    win.window = nullptr;
+    SDL_Quit();
+}
+
+void backend_present(unsigned framebuffer, int width, int height) {
+    int out_w = 0, out_h = 0;
+    SDL_GL_GetDrawableSize(win.window, &out_w, &out_h);
+    int box[4];
+    letterbox(width, height, out_w, out_h, box);
+
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBlitFramebuffer(0, 0, width, height, box[0], box[1], box[2], box[3], GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    if (win.pace_swaps) pace();
+    uint64_t start = SDL_GetPerformanceCounter();
+    SDL_GL_SwapWindow(win.window);
+    note_swap_duration(start);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+}
+
+void backend_hide_pointer() { SDL_ShowCursor(SDL_DISABLE); }
+
+uint32_t backend_millisecs() { return SDL_GetTicks(); }
+
+int backend_take_presses(int key) {
+    pump_events();
+    if (key != 27) return 0;
+    int presses = win.escape_presses;
+    win.escape_presses = 0;
+    return presses;
+}
+
+void backend_play(const AudioClip* clip) { audio_play(clip); }

@@ -1,0 +1,7 @@
+#pragma once
+
+// Puts blend, colour, alpha, clear colour, rotation, scale and handles back to
+// their start values and applies them to the current context.
+void draw_state_reset();
+// Whether images loaded now get their handle at the centre.
+bool mid_handle_on();

@@ -1,0 +1,7 @@
+// Shadow copies of the GL state the drawing layer changes most, so redundant
+// calls are skipped. Effects restore GL state themselves, keeping these true.
+#pragma once
+
+void shadow_reset();
+void shadow_bind_texture(unsigned texture);
+void shadow_set_texturing(bool on);

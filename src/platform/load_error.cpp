@@ -1,0 +1,10 @@
+#include "load_error.h"
+
+#include "platform.h"
+
+namespace {
+std::string last_error;
+}
+
+void set_load_error(const std::string& message) { last_error = message; }
+const std::string& load_error() { return last_error; }

@@ -1,0 +1,29 @@
+// Controls of the offscreen back end: a virtual clock that advances one frame
+// per flip, scripted key presses, and the finished frames handed to a callback.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct ScriptedKey {
+    int64_t frame;  // counted as pressed once this many flips have happened
+    int key;
+};
+
+using FrameSink = std::function<void(int64_t frame, const uint8_t* rgb, int width, int height)>;
+
+struct OffscreenConfig {
+    int64_t fps_num = 60, fps_den = 1;
+    uint32_t clock_origin_ms = 0;  // the clock's reading in frame 0; lets tests cross a wrap
+    std::vector<ScriptedKey> keys;
+    FrameSink on_frame;  // rows top-down, 3 bytes per pixel; empty means no read-back
+};
+
+// Takes effect at the next set_graphics: the frame index starts again at 0.
+void offscreen_configure(const OffscreenConfig& config);
+int64_t offscreen_frame_index();
+// The clock reading of frame i: floor(i * 1000 * den / num) ms after the origin.
+int64_t offscreen_frame_ms(int64_t frame, int64_t fps_num, int64_t fps_den);
+// The virtual screen as drawn so far in this frame: rows top-down, RGB.
+std::vector<uint8_t> offscreen_read_screen();

@@ -1,0 +1,3 @@
+#include "scenes/scenes.h"
+
+void bar_fan_frame(DemoState&, int, int32_t) {}

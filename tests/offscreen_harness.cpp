@@ -1,0 +1,39 @@
+#include "offscreen_harness.h"
+
+#include <png.h>
+
+#include <cstdio>
+
+#include "effects/capture.h"
+#include "platform/platform.h"
+
+void open_test_screen(const OffscreenConfig& config) {
+    offscreen_configure(config);
+    rnd_reset();
+    if (!set_graphics(640, 480, 32, 0)) std::fprintf(stderr, "%s\n", graphics_error().c_str());
+    setup_capture(640, 480);
+}
+
+Screenshot read_screen() { return Screenshot{640, 480, offscreen_read_screen()}; }
+
+bool write_png(const std::string& path, const Screenshot& shot) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, shot.width, shot.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < shot.height; ++y)
+        png_write_row(png, &shot.rgb[static_cast<size_t>(y) * shot.width * 3]);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return true;
+}
