@@ -72,6 +72,16 @@ void offscreen_configure(const OffscreenConfig& config) {
 
 int64_t offscreen_frame_index() { return off.frame; }
 
+void offscreen_reschedule_keys(const std::vector<ScriptedKey>& keys) {
+    std::vector<ScriptedKey> later;
+    for (const ScriptedKey& key : keys)
+        if (key.frame >= off.frame) later.push_back(key);
+    std::stable_sort(later.begin(), later.end(),
+                     [](const ScriptedKey& a, const ScriptedKey& b) { return a.frame < b.frame; });
+    off.config.keys = std::move(later);
+    off.next_key = 0;
+}
+
 int64_t offscreen_frame_ms(int64_t frame, int64_t fps_num, int64_t fps_den) {
     return frame * 1000 * fps_den / fps_num;
 }

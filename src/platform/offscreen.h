@@ -23,6 +23,8 @@ struct OffscreenConfig {
 // Takes effect at the next set_graphics: the frame index starts again at 0.
 void offscreen_configure(const OffscreenConfig& config);
 int64_t offscreen_frame_index();
+// Replaces the scripted presses of the running session (presses already taken stay taken).
+void offscreen_reschedule_keys(const std::vector<ScriptedKey>& keys);
 // The clock reading of frame i: floor(i * 1000 * den / num) ms after the origin.
 int64_t offscreen_frame_ms(int64_t frame, int64_t fps_num, int64_t fps_den);
 // The virtual screen as drawn so far in this frame: rows top-down, RGB.

@@ -1,0 +1,38 @@
+#include "demo_run.h"
+
+#include "app/demo.h"
+#include "platform/platform.h"
+
+DemoRun run_offscreen_demo(const DemoRunOptions& options) {
+    DemoRun run;
+    OffscreenConfig config;
+    config.fps_num = options.fps_num;
+    config.fps_den = options.fps_den;
+    config.keys = options.keys;
+    Screenshot pending;
+    bool want_pixels = static_cast<bool>(options.keep);
+    if (want_pixels) {
+        // Pixels arrive at flip, before the frame's record: hold them until then.
+        config.on_frame = [&pending](int64_t, const uint8_t* rgb, int w, int h) {
+            pending = Screenshot{w, h, std::vector<uint8_t>(rgb, rgb + static_cast<size_t>(w) * h * 3)};
+        };
+    }
+    offscreen_configure(config);
+    rnd_reset();
+    auto observe = [&](const FrameRecord& record) {
+        int64_t frame = static_cast<int64_t>(run.records.size());
+        run.records.push_back(record);
+        if (want_pixels && options.keep(frame, record)) run.frames[frame] = std::move(pending);
+        if (options.stop_after && options.stop_after(record))
+            offscreen_reschedule_keys({{offscreen_frame_index(), KEY_ESCAPE}});
+    };
+    run.status = run_demo(observe);
+    return run;
+}
+
+std::map<int, int64_t> last_frames(const DemoRun& run) {
+    std::map<int, int64_t> last;
+    for (size_t i = 0; i < run.records.size(); ++i)
+        if (run.records[i].last) last[run.records[i].scene] = static_cast<int64_t>(i);
+    return last;
+}

@@ -1,0 +1,31 @@
+// Runs the whole demo on the offscreen back end with the virtual clock, keeping
+// the per-frame timeline records and the frames a test asks for.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include "app/timeline.h"
+#include "offscreen_harness.h"
+
+struct DemoRun {
+    int status = -1;
+    std::vector<FrameRecord> records;       // one per drawn frame, in order
+    std::map<int64_t, Screenshot> frames;   // the kept frames by frame index
+};
+
+struct DemoRunOptions {
+    int64_t fps_num = 60, fps_den = 1;
+    std::vector<ScriptedKey> keys;
+    // Which frames to keep, by frame index and its timeline record; frames are
+    // kept only when this is set and says yes.
+    std::function<bool(int64_t frame, const FrameRecord& record)> keep;
+    // Stops the run (as Escape would) after the first frame for which this says yes.
+    std::function<bool(const FrameRecord& record)> stop_after;
+};
+
+DemoRun run_offscreen_demo(const DemoRunOptions& options);
+
+// Frame index of the last frame of each scene (1..29), from the records.
+std::map<int, int64_t> last_frames(const DemoRun& run);
