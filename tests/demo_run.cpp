@@ -8,13 +8,15 @@ DemoRun run_offscreen_demo(const DemoRunOptions& options) {
     OffscreenConfig config;
     config.fps_num = options.fps_num;
     config.fps_den = options.fps_den;
+    config.clock_origin_ms = options.clock_origin_ms;
     config.keys = options.keys;
     Screenshot pending;
     bool want_pixels = static_cast<bool>(options.keep);
     if (want_pixels) {
         // Pixels arrive at flip, before the frame's record: hold them until then.
         config.on_frame = [&pending](int64_t, const uint8_t* rgb, int w, int h) {
-            pending = Screenshot{w, h, std::vector<uint8_t>(rgb, rgb + static_cast<size_t>(w) * h * 3)};
+            pending =
+                Screenshot{w, h, std::vector<uint8_t>(rgb, rgb + static_cast<size_t>(w) * h * 3)};
         };
     }
     offscreen_configure(config);

@@ -11,12 +11,13 @@
 
 struct DemoRun {
     int status = -1;
-    std::vector<FrameRecord> records;       // one per drawn frame, in order
-    std::map<int64_t, Screenshot> frames;   // the kept frames by frame index
+    std::vector<FrameRecord> records;      // one per drawn frame, in order
+    std::map<int64_t, Screenshot> frames;  // the kept frames by frame index
 };
 
 struct DemoRunOptions {
     int64_t fps_num = 60, fps_den = 1;
+    uint32_t clock_origin_ms = 0;
     std::vector<ScriptedKey> keys;
     // Which frames to keep, by frame index and its timeline record; frames are
     // kept only when this is set and says yes.

@@ -14,9 +14,12 @@ void open_test_screen(const OffscreenConfig& config) {
     setup_capture(640, 480);
 }
 
-Screenshot read_screen() { return Screenshot{640, 480, offscreen_read_screen()}; }
+Screenshot read_screen() {
+    return Screenshot{640, 480, offscreen_read_screen()};
+}
 
-bool write_png(const std::string& path, const Screenshot& shot) {
+bool write_png_pixels(const std::string& path, int width, int height, bool alpha,
+                      const std::vector<uint8_t>& pixels) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -27,13 +30,17 @@ bool write_png(const std::string& path, const Screenshot& shot) {
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, shot.width, shot.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < shot.height; ++y)
-        png_write_row(png, &shot.rgb[static_cast<size_t>(y) * shot.width * 3]);
+    size_t row = static_cast<size_t>(width) * (alpha ? 4 : 3);
+    for (int y = 0; y < height; ++y) png_write_row(png, &pixels[y * row]);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
     return true;
+}
+
+bool write_png(const std::string& path, const Screenshot& shot) {
+    return write_png_pixels(path, shot.width, shot.height, false, shot.rgb);
 }

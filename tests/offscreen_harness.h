@@ -26,3 +26,6 @@ struct Screenshot {
 
 Screenshot read_screen();
 bool write_png(const std::string& path, const Screenshot& shot);
+// A picture file for loader tests: 3 or 4 bytes per pixel, rows top-down.
+bool write_png_pixels(const std::string& path, int width, int height, bool alpha,
+                      const std::vector<uint8_t>& pixels);

@@ -1,19 +1,206 @@
-#include <gtest/gtest.h>
-
-#include "offscreen_harness.h"
+// The drawing layer on real GL: blend modes, colour and alpha storage,
+// transforms, handles, picture loading, and the random generator.
 #include "platform/platform.h"
 
-TEST(Smoke, ClearsAndDraws) {
-    open_test_screen();
-    set_cls_color(200, 100, 15);
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "effects/capture.h"
+#include "offscreen_harness.h"
+#include "platform/gl.h"
+
+namespace {
+
+::testing::AssertionResult near_rgb(Rgb actual, Rgb expected, int tolerance = 1) {
+    if (std::abs(actual.r - expected.r) <= tolerance &&
+        std::abs(actual.g - expected.g) <= tolerance &&
+        std::abs(actual.b - expected.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "got (" << actual.r << ", " << actual.g << ", " << actual.b << "), expected ("
+           << expected.r << ", " << expected.g << ", " << expected.b << ")";
+}
+
+// A picture file in /tmp: `fill(x, y)` gives the pixel as 3 or 4 bytes.
+template <typename Fill>
+std::string picture_file(const std::string& name, int w, int h, bool alpha, Fill fill) {
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            auto p = fill(x, y);
+            pixels.insert(pixels.end(), p.begin(), p.begin() + (alpha ? 4 : 3));
+        }
+    std::string path = "/tmp/afterglow_platform_test_" + name + ".png";
+    EXPECT_TRUE(write_png_pixels(path, w, h, alpha, pixels));
+    return path;
+}
+
+class DrawingLayer : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        open_test_screen();
+        set_cls_color(100, 100, 100);
+        cls();
+    }
+    void TearDown() override { end_graphics(); }
+};
+
+}  // namespace
+
+struct BlendCase {
+    int mode;
+    double alpha;
+    Rgb expected;  // colour (200, 50, 0) drawn over (100, 100, 100)
+};
+
+TEST_F(DrawingLayer, BlendModesOverKnownBackground) {
+    const BlendCase cases[] = {
+        {MASK, 0.5, {100, 100, 100}},   // 127/255 fails the 0.5 alpha test
+        {MASK, 0.51, {200, 50, 0}},     // 130/255 passes and draws opaque
+        {SOLID, 0.0, {200, 50, 0}},     // alpha ignored
+        {ALPHA, 0.5, {150, 75, 50}},    // src·a + dst·(1 − a), a = 127/255
+        {LIGHT, 0.5, {200, 125, 100}},  // src·a + dst
+    };
+    for (const BlendCase& c : cases) {
+        cls();
+        set_blend(c.mode);
+        set_color(200, 50, 0);
+        set_alpha(c.alpha);
+        draw_rect(10, 10, 20, 20);
+        EXPECT_TRUE(near_rgb(read_screen().at(15, 15), c.expected))
+            << "mode " << c.mode << " alpha " << c.alpha;
+    }
+}
+
+TEST_F(DrawingLayer, AlphaIsStoredTruncatedAndColourClamped) {
+    set_cls_color(0, 0, 0);
     cls();
+    set_blend(ALPHA);
+    set_color(255, 255, 255);
+    set_alpha(0.999);  // trunc(254.7) = 254, where rounding would give 255
+    draw_rect(0, 0, 10, 10);
+    EXPECT_EQ(read_screen().at(5, 5), (Rgb{254, 254, 254}));
+
     set_blend(SOLID);
-    set_color(0, 255, 0);
-    draw_rect(10, 20, 30, 40);
+    set_color(300, -20, 128);
+    draw_rect(20, 0, 10, 10);
+    set_alpha(7.0);  // clamped to 1: MASK passes
+    set_blend(MASK);
+    set_color(0, 0, 255);
+    draw_rect(40, 0, 10, 10);
     Screenshot shot = read_screen();
-    EXPECT_EQ(shot.at(0, 0), (Rgb{200, 100, 15}));
-    EXPECT_EQ(shot.at(10, 20), (Rgb{0, 255, 0}));
-    EXPECT_EQ(shot.at(39, 59), (Rgb{0, 255, 0}));
-    EXPECT_EQ(shot.at(40, 60), (Rgb{200, 100, 15}));
-    write_png("/tmp/smoke.png", shot);
+    EXPECT_EQ(shot.at(25, 5), (Rgb{255, 0, 128}));
+    EXPECT_EQ(shot.at(45, 5), (Rgb{0, 0, 255}));
+}
+
+TEST_F(DrawingLayer, RectTurnsClockwiseAboutItsCorner) {
+    set_blend(SOLID);
+    set_color(255, 0, 0);
+    set_rotation(90);
+    draw_rect(320, 240, 100, 10);  // (100, 0) goes down the screen, (0, 10) to the left
+    Screenshot shot = read_screen();
+    EXPECT_EQ(shot.at(315, 300), (Rgb{255, 0, 0}));
+    EXPECT_EQ(shot.at(325, 300), (Rgb{100, 100, 100}));
+    EXPECT_EQ(shot.at(370, 245), (Rgb{100, 100, 100}));
+    EXPECT_EQ(shot.at(315, 345), (Rgb{100, 100, 100}));
+}
+
+TEST_F(DrawingLayer, ScaleThenRotateAboutTheCentreHandle) {
+    // Left half red, right half blue.
+    auto path = picture_file("halves", 64, 32, false, [](int x, int) {
+        return x < 32 ? std::array<uint8_t, 4>{255, 0, 0, 255}
+                      : std::array<uint8_t, 4>{0, 0, 255, 255};
+    });
+    auto_mid_handle(true);
+    const Image* centred = load_image(path, 0);
+    auto_mid_handle(false);
+    const Image* corner = load_image(path, 0);
+    ASSERT_TRUE(centred && corner);
+    set_blend(SOLID);
+
+    draw_image(corner, 100, 100, 0);   // top-left at (100, 100)
+    draw_image(centred, 400, 100, 0);  // centred on (400, 100): 368..432 x 84..116
+    set_rotation(90);
+    set_scale(2, 1);
+    draw_image(centred, 320, 350, 0);  // 128 x 32, turned: red above, blue below
+    Screenshot shot = read_screen();
+    EXPECT_EQ(shot.at(100, 100), (Rgb{255, 0, 0}));
+    EXPECT_EQ(shot.at(163, 131), (Rgb{0, 0, 255}));
+    EXPECT_EQ(shot.at(99, 99), (Rgb{100, 100, 100}));
+    EXPECT_EQ(shot.at(368, 84), (Rgb{255, 0, 0}));
+    EXPECT_EQ(shot.at(431, 115), (Rgb{0, 0, 255}));
+    EXPECT_EQ(shot.at(367, 100), (Rgb{100, 100, 100}));
+    EXPECT_EQ(shot.at(320, 290), (Rgb{255, 0, 0}));
+    EXPECT_EQ(shot.at(320, 410), (Rgb{0, 0, 255}));
+    EXPECT_EQ(shot.at(360, 350), (Rgb{100, 100, 100}));
+}
+
+TEST_F(DrawingLayer, Flag1KeysOutBlackOnlyWithoutAlpha) {
+    auto black_square = [](int x, int) {
+        return x < 4 ? std::array<uint8_t, 4>{0, 0, 0, 255}
+                     : std::array<uint8_t, 4>{255, 255, 255, 255};
+    };
+    const Image* rgb_keyed =
+        load_image(picture_file("rgb", 8, 8, false, black_square), LOAD_BLACK_TRANSPARENT);
+    const Image* rgba =
+        load_image(picture_file("rgba", 8, 8, true, black_square), LOAD_BLACK_TRANSPARENT);
+    const Image* rgb_plain = load_image(picture_file("rgb", 8, 8, false, black_square), 0);
+    ASSERT_TRUE(rgb_keyed && rgba && rgb_plain);
+    set_blend(MASK);
+    draw_image(rgb_keyed, 0, 0, 0);
+    draw_image(rgba, 0, 20, 0);
+    draw_image(rgb_plain, 0, 40, 0);
+    Screenshot shot = read_screen();
+    EXPECT_EQ(shot.at(1, 1), (Rgb{100, 100, 100}));  // black became transparent
+    EXPECT_EQ(shot.at(6, 1), (Rgb{255, 255, 255}));
+    EXPECT_EQ(shot.at(1, 21), (Rgb{0, 0, 0}));  // the file's own alpha rules
+    EXPECT_EQ(shot.at(1, 41), (Rgb{0, 0, 0}));  // no flag, no keying
+}
+
+TEST_F(DrawingLayer, PaddingRepeatsTheEdgeTexels) {
+    // 3 x 3 in a 4 x 4 texture; linear magnification must not blend in the padding.
+    auto path = picture_file("edge", 3, 3, false, [](int, int) {
+        return std::array<uint8_t, 4>{200, 50, 40, 255};
+    });
+    const Image* image = load_image(path, LOAD_LINEAR_MAGNIFY);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->tex_width, 4);
+    EXPECT_EQ(image->tex_height, 4);
+    set_blend(SOLID);
+    set_scale(40, 40);
+    draw_image(image, 0, 0, 0);
+    Screenshot shot = read_screen();
+    for (int i = 0; i < 120; i += 7) {
+        EXPECT_TRUE(near_rgb(shot.at(119, i), {200, 50, 40}, 0)) << "right edge row " << i;
+        EXPECT_TRUE(near_rgb(shot.at(i, 119), {200, 50, 40}, 0)) << "bottom edge column " << i;
+    }
+}
+
+TEST_F(DrawingLayer, BrokenOrMissingPicturesAreReportedByName) {
+    EXPECT_EQ(load_image("/tmp/afterglow_no_such_picture.png", 0), nullptr);
+    EXPECT_NE(load_error().find("/tmp/afterglow_no_such_picture.png"), std::string::npos);
+    std::string junk = "/tmp/afterglow_platform_test_junk.png";
+    FILE* f = std::fopen(junk.c_str(), "wb");
+    std::fputs("\x89PNG\r\n\x1a\n garbage", f);
+    std::fclose(f);
+    EXPECT_EQ(load_image(junk, 0), nullptr);
+    EXPECT_NE(load_error().find(junk), std::string::npos);
+    EXPECT_EQ(load_sound(junk, 0), nullptr);
+    EXPECT_NE(load_error().find(junk), std::string::npos);
+}
+
+TEST(CaptureTextures, SidesArePowersOfTwoFrom256To2048) {
+    const std::pair<int, int> cases[] = {{200, 256},  {256, 256},   {257, 512}, {480, 512},
+                                         {640, 1024}, {2048, 2048}, {2049, -1}};
+    for (auto [side, expected] : cases) EXPECT_EQ(capture_texture_side(side), expected) << side;
+}
+
+TEST(Random, FirstValuesFromTheFixedState) {
+    rnd_reset();
+    // Reference values worked out from the generator's definition by hand.
+    EXPECT_DOUBLE_EQ(rnd(1), 0.4189887270692887);
+    EXPECT_DOUBLE_EQ(rnd(1), 0.21256311710331344);
+    EXPECT_DOUBLE_EQ(rnd(10, 0), 6.94284713397524);  // bounds in either order
+    EXPECT_DOUBLE_EQ(rnd(-1, 1), -1 + 2 * 0.1493624812093064);
 }
