@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# The real afterglow in a real window: usage afterglow_e2e.sh CASE BIN_DIR
+# Cases: other_folder_escape, no_display, missing_picture, letterbox, full_run.
+set -uo pipefail
+case_name=$1
+bin_dir=$(cd "$2" && pwd)
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+need_display() {
+  if [ -z "${DISPLAY:-}" ]; then
+    for n in $(seq 130 160); do [ -e "/tmp/.X11-unix/X$n" ] || break; done
+    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  fi
+}
+
+# Starts afterglow from $work (not its own folder) in the background.
+start_demo() {
+  (cd "$work" && exec "$1" 2>"$work/stderr") &
+  pid=$!
+}
+
+# Waits up to $1 seconds for the demo to exit; sets status.
+wait_exit() {
+  local deadline=$((SECONDS + $1))
+  while kill -0 "$pid" 2>/dev/null; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.05
+  done
+  wait "$pid"
+  status=$?
+  pid=
+  return 0
+}
+
+wait_for_window() {
+  for _ in $(seq 100); do
+    xdotool search --name '^afterglow$' >/dev/null 2>&1 && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+press_escape() {
+  local window
+  window=$(xdotool search --name '^afterglow$' | head -n 1)
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus "$window" >/dev/null 2>&1
+  xdotool key Escape
+}
+
+# The colour of one pixel of the screen as "r g b".
+pixel() {
+  ffmpeg -loglevel error -f x11grab -video_size 1280x800 -i "$DISPLAY" -frames:v 1 \
+    -f rawvideo -pix_fmt rgb24 "$work/screen.rgb" -y || return 1
+  od -An -tu1 -j $((($2 * 1280 + $1) * 3)) -N3 "$work/screen.rgb" | xargs
+}
+
+case "$case_name" in
+  other_folder_escape)
+    need_display
+    start_demo "$bin_dir/afterglow"
+    wait_for_window || fail "no window appeared: $(cat "$work/stderr")"
+    sleep 2
+    kill -0 "$pid" 2>/dev/null || fail "exited early: $(cat "$work/stderr")"
+    press_escape
+    start=$(date +%s%N)
+    wait_exit 5 || fail "still running 5 s after Escape"
+    elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+    [ "$status" -eq 0 ] || fail "status $status after Escape"
+    [ "$elapsed_ms" -lt 1000 ] || fail "took $elapsed_ms ms to end after Escape"
+    echo "ended $elapsed_ms ms after Escape with status 0"
+    ;;
+  no_display)
+    (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$bin_dir/afterglow" 2>"$work/stderr")
+    status=$?
+    [ "$status" -eq 255 ] || fail "status $status, expected 255"
+    grep -qx "Unable to create graphics" "$work/stderr" || fail "message missing: $(cat "$work/stderr")"
+    ;;
+  missing_picture)
+    mkdir "$work/copy"
+    cp "$bin_dir/afterglow" "$work/copy/"
+    cp -r "$bin_dir/data" "$work/copy/"
+    rm "$work/copy/data/pic07.png"
+    need_display
+    start_demo "$work/copy/afterglow"
+    wait_exit 20 || fail "did not stop"
+    [ "$status" -eq 1 ] || fail "status $status, expected 1"
+    [ "$(wc -l <"$work/stderr")" -eq 1 ] || fail "expected one line, got: $(cat "$work/stderr")"
+    grep -q "data/pic07.png" "$work/stderr" || fail "the file is not named: $(cat "$work/stderr")"
+    cat "$work/stderr"
+    ;;
+  letterbox)
+    need_display
+    start_demo "$bin_dir/afterglow"
+    wait_for_window || fail "no window appeared"
+    sleep 2
+    # 640 x 480 scaled into 1280 x 800 keeps 4:3: about 1067 wide, bars left and right.
+    [ "$(pixel 40 400)" = "0 0 0" ] || fail "left bar is not black: $(pixel 40 400)"
+    [ "$(pixel 1240 400)" = "0 0 0" ] || fail "right bar is not black"
+    [ "$(pixel 640 20)" != "0 0 0" ] || fail "the picture does not reach the top edge"
+    [ "$(pixel 200 400)" != "0 0 0" ] || fail "the picture does not fill its box"
+    if [ -n "${AFTERGLOW_SCREENSHOT:-}" ]; then
+      ffmpeg -loglevel error -f x11grab -video_size 1280x800 -i "$DISPLAY" -frames:v 1 -y "$AFTERGLOW_SCREENSHOT"
+    fi
+    press_escape
+    wait_exit 5 || fail "still running after Escape"
+    ;;
+  full_run)
+    need_display
+    start_demo "$bin_dir/afterglow"
+    wait_exit 200 || fail "still running after 200 s"
+    [ "$status" -eq 0 ] || fail "status $status: $(cat "$work/stderr")"
+    [ $SECONDS -ge 150 ] || fail "ended after only $SECONDS s"
+    echo "ended by itself after $SECONDS s with status 0"
+    ;;
+  *)
+    fail "unknown case $case_name"
+    ;;
+esac
+exit 0
