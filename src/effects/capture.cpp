@@ -56,8 +56,12 @@ void effect_begin(Blending blending) {
 }
 
 void effect_capture_screen() {
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, static_cast<GLsizei>(capture.capture_w),
-                        static_cast<GLsizei>(capture.capture_h));
+    effect_capture_rect(0, 0, static_cast<int>(capture.capture_w),
+                        static_cast<int>(capture.capture_h));
+}
+
+void effect_capture_rect(int x, int y, int width, int height) {
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
 }
 
 void effect_begin_drawing() {

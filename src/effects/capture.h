@@ -29,6 +29,9 @@ enum class Blending { off, on };
 void effect_begin(Blending blending);
 // Copies the whole screen into capture texture 1 at texel (0, 0).
 void effect_capture_screen();
+// Copies the back-buffer rectangle with lower-left corner (x, y) into the bound
+// capture texture at texel (0, 0).
+void effect_capture_rect(int x, int y, int width, int height);
 // Pushes an identity modelview; effect_end pops it with the projection and attributes.
 void effect_begin_drawing();
 void effect_end();

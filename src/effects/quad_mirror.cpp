@@ -1,0 +1,46 @@
+// Kaleidoscope of four: the top-left quarter of the frame drawn into all four
+// quarters, mirrored about the screen's centre lines.
+#include "capture.h"
+#include "effects.h"
+
+namespace {
+
+// A corner's vertex and which ends of the captured quarter it samples: 0 is the
+// texture's origin, 1 the far edge of the quarter (s or t).
+struct MirrorCorner {
+    float x, y;
+    float s_end, t_end;
+};
+
+// Top-left upright, top-right mirrored left-to-right, bottom-left top-to-bottom,
+// bottom-right both ways.
+constexpr MirrorCorner MIRROR_CORNERS[] = {
+    {-1, 0, 0, 0}, {0, 0, 1, 0},  {0, 1, 1, 1},   {-1, 1, 0, 1}, {0, 0, 1, 0}, {1, 0, 0, 0},
+    {1, 1, 0, 1},  {0, 1, 1, 1},  {-1, -1, 0, 1}, {0, -1, 1, 1}, {0, 0, 1, 0}, {-1, 0, 0, 0},
+    {0, -1, 1, 1}, {1, -1, 0, 1}, {1, 0, 0, 0},   {0, 0, 1, 0},
+};
+
+void capture_top_left_quarter() {
+    const int half_w = static_cast<int>(capture.capture_w / 2);
+    const int half_h = static_cast<int>(capture.capture_h / 2);
+    effect_capture_rect(0, half_h, half_w, half_h);
+}
+
+}  // namespace
+
+int quad_mirror(int32_t blend, float intensity) {
+    effect_begin(blend != 0 ? Blending::on : Blending::off);
+    capture_top_left_quarter();
+    effect_begin_drawing();
+    glBlendFunc(GL_ONE, GL_ONE);
+    glColor3f(intensity, intensity, intensity);
+    const float s = capture_u() / 2, t = capture_v() / 2;
+    glBegin(GL_QUADS);
+    for (const MirrorCorner& corner : MIRROR_CORNERS) {
+        glTexCoord2f(corner.s_end * s, corner.t_end * t);
+        glVertex3f(corner.x, corner.y, 0);
+    }
+    glEnd();
+    effect_end();
+    return 0;
+}
