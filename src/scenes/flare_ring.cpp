@@ -1,3 +1,58 @@
+#include "scenes/flare_ring.h"
+
+#include <array>
+#include <span>
+
+#include "effects/effects.h"
+#include "platform/platform.h"
+#include "scenes/petal_update.h"
 #include "scenes/scenes.h"
 
-void flare_ring_frame(DemoState&, int, int32_t) {}
+namespace {
+
+using EffectStep = void (*)();
+
+constexpr EffectStep glow = [] { glow_blur(); };
+constexpr EffectStep soft_zoom = [] { zoom_blur(0.07f, 0.07f, 0.1f, 0.08f, 0); };
+constexpr EffectStep mirror = [] { quad_mirror(0, 1.0f); };
+constexpr EffectStep soft_pixelate = [] { pixelate(18, 0, 1, 0.3f, 0.3f, 0.3f); };
+constexpr EffectStep blocky_pixelate = [] { pixelate(28, 1, 1, 0.3f, 0.3f, 0.3f); };
+
+constexpr EffectStep SCENE_19_EFFECTS[] = {glow, soft_zoom, soft_pixelate};
+constexpr EffectStep SCENE_20_EFFECTS[] = {mirror, glow, soft_zoom, blocky_pixelate};
+
+constexpr int FIRST_SCENE = 19;
+constexpr std::array<std::span<const EffectStep>, 2> EFFECTS_BY_SCENE{SCENE_19_EFFECTS,
+                                                                      SCENE_20_EFFECTS};
+
+}  // namespace
+
+std::array<FlareOffset, FLARE_COUNT> flare_ring_layout(float phase) {
+    std::array<FlareOffset, FLARE_COUNT> flares{};
+    const double p = phase;
+    for (int n = 0; n < FLARE_COUNT; ++n) {
+        const int j = 1 + 6 * n;
+        // Products left to right in double, then truncated toward zero.
+        flares[n].x = static_cast<int32_t>(300 * sin_deg(j + p) * sin_deg(p) * sin_deg(p));
+        flares[n].y = static_cast<int32_t>(300 * cos_deg(j + p) * sin_deg(p) * sin_deg(p));
+    }
+    return flares;
+}
+
+void flare_ring_frame(DemoState& state, int scene, int32_t) {
+    set_blend(ALPHA);
+    update_petals(state);
+    // The rotation is left as the tenth petal set it: the flares turn with it.
+    set_blend(LIGHT);
+    set_alpha(0.5);
+    set_scale(0.8, 0.8);
+    state.flare_phase = static_cast<float>(state.flare_phase + 0.5);
+    for (const FlareOffset& flare : flare_ring_layout(state.flare_phase))
+        draw_image(state.pictures.flare, flare.x + 320, flare.y + 240, 0);
+    for (EffectStep effect : EFFECTS_BY_SCENE[scene - FIRST_SCENE]) effect();
+    set_blend(MASK);
+    set_rotation(0);
+    set_alpha(0.7);
+    set_scale(1, 1);
+    draw_image(state.pictures.pic09, 100, 40, 0);
+}
