@@ -220,6 +220,79 @@ TEST(TurningPose, FollowsTheClock) {
 }
 
 // ---------------------------------------------------------------------------
+// Single frames of the turning picture bodies on a black screen, with the
+// demo's pictures.
+
+// Pixels where green clearly leads both red and blue: on black, only the green
+// low-resolution overlay gives them (the pictures and zoom tints never do).
+int green_leading(const Screenshot& shot) {
+    int green = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            Rgb p = shot.at(x, y);
+            if (p.g > p.r + 20 && p.g > p.b + 20) ++green;
+        }
+    return green;
+}
+
+class TurningBodies : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        offscreen_configure({});
+        rnd_reset();
+        state_ = std::make_unique<DemoState>();
+        ASSERT_EQ(start_up(*state_), 0);
+    }
+    void TearDown() override { end_graphics(); }
+
+    Screenshot draw_on_black(int scene, int32_t t) {
+        set_cls_color(0, 0, 0);
+        cls();
+        turning_picture_frame(*state_, scene, t);
+        return read_screen();
+    }
+
+    std::unique_ptr<DemoState> state_;
+};
+
+TEST_F(TurningBodies, GreenOverlayFromScene5On) {
+    for (int32_t t : {0, 9000}) {  // sizes 1 and 1.375: enough picture for a halo
+        for (int scene = 1; scene <= 8; ++scene) {
+            SCOPED_TRACE(::testing::Message() << "scene " << scene << " at " << t);
+            int green = green_leading(draw_on_black(scene, t));
+            if (scene >= 5)
+                EXPECT_GT(green, 100);
+            else
+                EXPECT_EQ(green, 0);
+        }
+    }
+}
+
+TEST_F(TurningBodies, Scenes1To4SetBlendAndAlphaAndScenes5To8UseWhatTheyLeft) {
+    for (int scene : {1, 4, 5, 8}) {
+        SCOPED_TRACE(scene);
+        set_blend(MASK);
+        set_alpha(0.9);
+        Screenshot after_solid_state = draw_on_black(scene, 2000);
+        set_blend(ALPHA);
+        set_alpha(0.1);
+        Screenshot after_faint_state = draw_on_black(scene, 2000);
+        if (scene <= 4) {
+            EXPECT_TRUE(after_faint_state.rgb == after_solid_state.rgb);
+        } else {
+            // A faint picture: far fewer lit pixels than the solid one.
+            auto lit = [](const Screenshot& s) {
+                int n = 0;
+                for (size_t i = 0; i < s.rgb.size(); i += 3)
+                    if (s.rgb[i] + s.rgb[i + 1] + s.rgb[i + 2] > 60) ++n;
+                return n;
+            };
+            EXPECT_LT(lit(after_faint_state), lit(after_solid_state) / 2);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
 // A run of scenes 1-12 on a state the test owns.
 
 TEST(OpeningRun, PillarPhaseKeepsScene8sLastReadingAndTheFrameCountRunsOn) {
@@ -367,30 +440,28 @@ double repeats_every(const Screenshot& shot, int dx, int dy) {
     return static_cast<double>(same) / total;
 }
 
-bool tiled_4_by_4(const Screenshot& shot) {
-    return repeats_every(shot, 160, 0) > 0.95 && repeats_every(shot, 0, 120) > 0.95;
-}
-
-// The share of pixels where green clearly leads red and blue.
-double green_share(const Screenshot& shot) {
-    int green = 0;
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x) {
-            Rgb p = shot.at(x, y);
-            if (p.g > p.r + 40 && p.g > p.b + 40) ++green;
-        }
-    return static_cast<double>(green) / (shot.width * shot.height);
+// The n of the n x n tiling a frame shows (4, 3 or 2), or 0 for none. A 480 / n
+// row period is exact for all three; 640 / 3 is not whole, so 3 x 3 is judged by rows.
+int tile_grid(const Screenshot& shot) {
+    for (int n : {4, 3, 2}) {
+        bool rows = repeats_every(shot, 0, 480 / n) > 0.99;
+        bool columns = 640 % n != 0 || repeats_every(shot, 640 / n, 0) > 0.99;
+        if (rows && columns) return n;
+    }
+    return 0;
 }
 
 TEST_F(OpeningFrames, Scene1StartsUpsideDownAtItsOwnSizeOverOrange) {
     const Screenshot& first = frames_->front().shot;
     ASSERT_EQ(frames_->front().scene, 1);
     ImageData pic01 = picture("pic01");
+    // Glow and zoom saturate much of the picture, so the likeness is partial; what
+    // matters is that the upside-down, own-size reading wins clearly.
     double upside_down = likeness(first, pic01, 180, 1.0);
-    EXPECT_GT(upside_down, 0.8);
-    EXPECT_GT(upside_down, likeness(first, pic01, 0, 1.0) + 0.1);
-    EXPECT_GT(upside_down, likeness(first, pic01, 180, 0.85) + 0.1);
-    EXPECT_GT(upside_down, likeness(first, pic01, 180, 1.15) + 0.1);
+    EXPECT_GT(upside_down, 0.35);
+    EXPECT_GT(upside_down, likeness(first, pic01, 0, 1.0) + 0.15);
+    EXPECT_GT(upside_down, likeness(first, pic01, 180, 0.85) + 0.15);
+    EXPECT_GT(upside_down, likeness(first, pic01, 180, 1.15) + 0.15);
     // The orange clear colour, brightened by the glow and the zoom copies.
     for (Rgb corner : {first.at(2, 2), first.at(637, 2), first.at(2, 477), first.at(637, 477)}) {
         EXPECT_EQ(corner.r, 255);
@@ -415,15 +486,14 @@ TEST_F(OpeningFrames, Scene2RepeatsExactlyInTwoByTwo) {
     EXPECT_GT(varied, 320 * 240 / 4) << "each tile shows the turning picture";
 }
 
-TEST_F(OpeningFrames, Scene5IsTheOnlyFrameWithFourByFourTilesAndTheGreenOverlay) {
+TEST_F(OpeningFrames, TilingGrowsAndShrinksAndScene5DrawsOneFrame) {
+    // Scene 5 ends on the same second as scene 4, so its first frame is its last.
     ASSERT_EQ(of_scene(5).size(), 1u);
+    const int grid_of_scene[] = {0, 0, 2, 3, 4, 4, 3, 2, 0};
     for (const Frame& f : *frames_) {
         if (f.scene > 8) break;
         SCOPED_TRACE(::testing::Message() << "scene " << f.scene << " frame " << f.nth);
-        bool tiled = tiled_4_by_4(f.shot);
-        bool green = green_share(f.shot) > 0.05;
-        EXPECT_EQ(tiled, f.scene == 4 || f.scene == 5);
-        EXPECT_EQ(green, f.scene >= 5);
+        EXPECT_EQ(tile_grid(f.shot), grid_of_scene[f.scene]);
     }
 }
 
