@@ -95,7 +95,7 @@ TEST(Escape, EndsTheRunAtTheNextFrame) {
 
 TEST(Clock, AWrapOfTheMillisecondCounterChangesNothing) {
     DemoRunOptions plain;
-    plain.fps_num = 7;
+    plain.fps_num = 2;
     DemoRunOptions wrapping = plain;
     wrapping.clock_origin_ms = 0xFFFFFFFFu - 20000;  // wraps during scene 12
     DemoRun a = run_offscreen_demo(plain);
