@@ -1,0 +1,28 @@
+// afterglow-render: the demo rendered offscreen on an exact virtual clock, to a
+// video with its music, to PNG frames, to a scene log or to a benchmark table.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "options.h"
+#include "render_job.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    ParsedOptions parsed = parse_options(args);
+    if (parsed.options.help) {
+        std::fputs(usage_text(), stdout);
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "afterglow-render: %s (see --help)\n", parsed.error.c_str());
+        return EXIT_BAD_ARGUMENTS;
+    }
+    RenderJob job(parsed.options);
+    std::string error;
+    if (!job.prepare(error)) {
+        std::fprintf(stderr, "afterglow-render: %s\n", error.c_str());
+        return EXIT_FAILED;
+    }
+    return job.run();
+}

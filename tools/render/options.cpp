@@ -1,0 +1,243 @@
+#include "options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+namespace {
+
+// The demo lasts 159 s; anything far beyond is a typo, and the bound keeps
+// frame * 1000 * den inside 64 bits.
+constexpr int64_t MAX_SECONDS = 100000;
+constexpr int64_t MAX_RATE_TERM = 1000000;
+constexpr int64_t MAX_FPS = 1000;  // the clock has 1 ms steps
+
+std::optional<int64_t> parse_count(std::string_view text) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    int64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return value;
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) return parts;
+        start = end + 1;
+    }
+}
+
+std::string absolute_path(const std::string& path) {
+    // The demo changes the current directory at start-up; fix paths first.
+    return std::filesystem::absolute(path).lexically_normal().string();
+}
+
+struct Parser {
+    RenderOptions& options;
+    std::string error;
+
+    bool fail(std::string message) {
+        if (error.empty()) error = std::move(message);
+        return false;
+    }
+
+    bool seconds(const std::string& name, const std::string& text, int64_t& out) {
+        auto ms = parse_seconds(text);
+        if (!ms) return fail(name + " wants seconds such as 12 or 12.5, not '" + text + "'");
+        out = *ms;
+        return true;
+    }
+
+    bool stills(const std::string& text) {
+        std::vector<int64_t> times;
+        for (const std::string& part : split(text, ',')) {
+            int64_t ms = 0;
+            if (!seconds("--at", part, ms)) return false;
+            times.push_back(ms);
+        }
+        std::sort(times.begin(), times.end());
+        times.erase(std::unique(times.begin(), times.end()), times.end());
+        for (int64_t ms : times) options.stills.push_back({ms, still_file_name(ms)});
+        return true;
+    }
+
+    bool apply(const std::string& name, const std::string& value) {
+        if (name == "--video") return options.video_path = absolute_path(value), true;
+        if (name == "--frames") return options.frames_dir = absolute_path(value), true;
+        if (name == "--at") return stills(value);
+        if (name == "--from") return seconds(name, value, options.from_ms);
+        if (name == "--to") {
+            int64_t ms = 0;
+            if (!seconds(name, value, ms)) return false;
+            options.to_ms = ms;
+            return true;
+        }
+        if (name == "--fps") {
+            auto rate = parse_frame_rate(value);
+            if (!rate) return fail("--fps wants a rate such as 60, 30 or 60000/1001 (1 to 1000)");
+            options.fps = *rate;
+            return true;
+        }
+        if (name == "--video-codec") return options.video_codec = value, true;
+        if (name == "--audio-codec") return options.audio_codec = value, true;
+        return fail("unknown option '" + name + "'");
+    }
+
+    bool flag(const std::string& name) {
+        if (name == "--log") return options.log = true;
+        if (name == "--bench") return options.bench = true;
+        if (name == "--help" || name == "-h") return options.help = true;
+        return false;
+    }
+
+    bool check_combination() {
+        bool video = !options.video_path.empty(), frames = !options.frames_dir.empty();
+        if (video && frames) return fail("give either --video or --frames, not both");
+        if (options.bench && (video || frames))
+            return fail("--bench renders without writing; leave out --video and --frames");
+        if (!options.stills.empty() && !frames) return fail("--at needs --frames DIR");
+        if (!video && !frames && !options.log && !options.bench)
+            return fail("nothing to do: give --video, --frames, --log or --bench");
+        if (options.to_ms && *options.to_ms <= options.from_ms)
+            return fail("--to must be later than --from");
+        for (const StillRequest& still : options.stills) {
+            if (still.ms < options.from_ms || (options.to_ms && still.ms >= *options.to_ms))
+                return fail("--at time " + still.file_name.substr(1, 8) +
+                            " lies outside --from/--to");
+        }
+        if (video && std::filesystem::path(options.video_path).extension().empty())
+            return fail(
+                "the video's file name needs an extension (.mp4, .mkv, ...) to choose "
+                "the container");
+        return true;
+    }
+};
+
+}  // namespace
+
+std::optional<int64_t> parse_seconds(const std::string& text) {
+    auto dot = text.find('.');
+    std::string whole = text.substr(0, dot);
+    std::string fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
+    if (dot != std::string::npos && (fraction.empty() || fraction.size() > 3)) return std::nullopt;
+    auto seconds = parse_count(whole);
+    if (!seconds || *seconds > MAX_SECONDS) return std::nullopt;
+    int64_t ms = 0;
+    if (!fraction.empty()) {
+        auto digits = parse_count(fraction);
+        if (!digits) return std::nullopt;
+        ms = *digits;
+        for (size_t i = fraction.size(); i < 3; ++i) ms *= 10;
+    }
+    return *seconds * 1000 + ms;
+}
+
+std::optional<FrameRate> parse_frame_rate(const std::string& text) {
+    auto parts = split(text, '/');
+    if (parts.size() > 2) return std::nullopt;
+    auto num = parse_count(parts[0]);
+    auto den = parts.size() == 2 ? parse_count(parts[1]) : std::optional<int64_t>(1);
+    if (!num || !den || *num < 1 || *den < 1) return std::nullopt;
+    if (*num > MAX_RATE_TERM || *den > MAX_RATE_TERM) return std::nullopt;
+    if (*num < *den || *num > MAX_FPS * *den) return std::nullopt;
+    return FrameRate{*num, *den};
+}
+
+std::string still_file_name(int64_t ms) {
+    char name[32];
+    std::snprintf(name, sizeof name, "t%04lld.%03lld.png", static_cast<long long>(ms / 1000),
+                  static_cast<long long>(ms % 1000));
+    return name;
+}
+
+ParsedOptions parse_options(std::span<const std::string> args) {
+    ParsedOptions parsed;
+    Parser parser{parsed.options, {}};
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (parser.flag(arg)) continue;
+        if (arg.rfind("--", 0) != 0) {
+            parser.fail("unexpected argument '" + arg + "'");
+            break;
+        }
+        // Both "--fps 30" and "--fps=30".
+        std::string name = arg, value;
+        if (auto eq = arg.find('='); eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            parser.fail(arg + " needs a value");
+            break;
+        }
+        if (value.empty()) {
+            parser.fail(name + " needs a value");
+            break;
+        }
+        if (!parser.apply(name, value)) break;
+    }
+    if (parser.error.empty() && !parsed.options.help) parser.check_combination();
+    parsed.error = parser.error;
+    return parsed;
+}
+
+const char* usage_text() {
+    return R"(Usage: afterglow-render OUTPUT [--fps R] [--from S] [--to S] [--log]
+       afterglow-render --bench [--fps R] [--from S] [--to S] [--log]
+
+Renders the demo offscreen (no window, audio device or X server) on a virtual
+clock: frame i reads floor(i * 1000 * den / num) ms at the frame rate num/den,
+so every frame is exactly where the music is, however long it takes to draw.
+
+Output (one of):
+  --video FILE       Encode with ffmpeg: H.264 (yuv420p) and AAC by default, the
+                     music (data/house.ogg) muxed in sync from the first written
+                     frame. The container follows FILE's extension (.mp4, .mkv...).
+  --frames DIR       Write every frame as DIR/frame000123.png, numbered by the
+                     frame index at the chosen rate (frame 123 at 60 fps is the
+                     one at 2.050 s). DIR is created if missing.
+  --at T1,T2,...     With --frames: only the first frame at or after each time
+                     (seconds, up to 3 decimals), named after the requested time
+                     as tSSSS.mmm.png, e.g. --at 12.5 writes t0012.500.png. The
+                     run stops after the last of them.
+  --log              Print one line per scene: scene (29 = "closing"), first and
+                     last frame, their clock readings, the reading the scene's
+                     end test used, and frames drawn. Combines with the others.
+  --bench            Render without read-back or writing and print per-scene
+                     milliseconds per frame (median, max) and the wall time.
+
+Options:
+  --fps R            Frame rate: 60 (default), 30, or a ratio such as 60000/1001.
+  --from S           Write from the first frame at or after S seconds. Earlier
+                     frames are still drawn (every scene depends on them), only
+                     not written.
+  --to S             Stop after the last frame before S seconds.
+  --video-codec C    ffmpeg video encoder (default libx264).
+  --audio-codec C    ffmpeg audio encoder (default aac).
+  -h, --help         This text.
+
+Output files are written under a hidden temporary name in the same folder and
+renamed when complete, so an existing file is replaced only by a whole one.
+Progress goes to standard error when it is a terminal. Ctrl-C stops cleanly and
+removes the unfinished file.
+
+Exit status: 0 done; 1 output, ffmpeg or start-up failure, or an --at time the
+demo never reached; 2 bad arguments; 130 interrupted.
+
+Examples:
+  afterglow-render --video demo.mp4
+  afterglow-render --video clip.mkv --fps 30 --from 42 --to 57
+  afterglow-render --frames stills --at 5,16.5,45,72,130
+  afterglow-render --bench --fps 30
+)";
+}

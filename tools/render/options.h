@@ -1,0 +1,49 @@
+// Command line of afterglow-render: what to render, at which rate, over which range.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+struct FrameRate {
+    int64_t num = 60, den = 1;
+};
+
+// One picture asked for with --at: the first frame whose clock reading is at or
+// after `ms`, written under `file_name`.
+struct StillRequest {
+    int64_t ms;
+    std::string file_name;
+};
+
+struct RenderOptions {
+    std::string video_path;  // made absolute by the parser
+    std::string frames_dir;  // made absolute by the parser
+    std::vector<StillRequest> stills;
+    FrameRate fps;
+    int64_t from_ms = 0;
+    std::optional<int64_t> to_ms;
+    bool log = false;
+    bool bench = false;
+    bool help = false;
+    std::string video_codec = "libx264";
+    std::string audio_codec = "aac";
+};
+
+struct ParsedOptions {
+    RenderOptions options;
+    std::string error;  // empty when the command line is usable
+};
+
+// `args` excludes the program name.
+ParsedOptions parse_options(std::span<const std::string> args);
+const char* usage_text();
+
+// Seconds with at most three decimals, as milliseconds; nullopt if malformed.
+std::optional<int64_t> parse_seconds(const std::string& text);
+// "60", "30", "60000/1001"; nullopt if malformed or out of range.
+std::optional<FrameRate> parse_frame_rate(const std::string& text);
+// t0012.500.png: the requested time, four digits of seconds and three of milliseconds.
+std::string still_file_name(int64_t ms);

@@ -1,0 +1,55 @@
+#include "png_file.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+struct PngWriter {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    ~PngWriter() { png_destroy_write_struct(&png, &info); }
+};
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+bool write_rgb_png(const std::string& path, const uint8_t* rgb, int width, int height,
+                   std::string& error) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    if (!file) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    PngWriter writer;
+    writer.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (writer.png) writer.info = png_create_info_struct(writer.png);
+    if (!writer.info) {
+        error = "cannot write " + path + ": out of memory";
+        return false;
+    }
+    if (setjmp(png_jmpbuf(writer.png))) {
+        error = "cannot write " + path;
+        return false;
+    }
+    png_init_io(writer.png, file.get());
+    png_set_IHDR(writer.png, writer.info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(writer.png, writer.info);
+    for (int y = 0; y < height; ++y)
+        png_write_row(writer.png, rgb + static_cast<size_t>(y) * width * 3);
+    png_write_end(writer.png, writer.info);
+    std::FILE* raw = file.release();
+    if (std::fclose(raw) != 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,65 @@
+// One run of the demo on the offscreen back end, feeding its frames to the
+// chosen output and its timeline to the scene log and benchmark.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/timeline.h"
+#include "ffmpeg_pipe.h"
+#include "options.h"
+#include "output_file.h"
+#include "progress.h"
+#include "scene_spans.h"
+
+// The first frame whose clock reading is at or after `ms`.
+int64_t first_frame_at(int64_t ms, FrameRate fps);
+
+// Exit statuses besides 0 and the demo's own start-up failures.
+constexpr int EXIT_FAILED = 1;
+constexpr int EXIT_BAD_ARGUMENTS = 2;
+constexpr int EXIT_INTERRUPTED = 130;
+
+class RenderJob {
+  public:
+    explicit RenderJob(RenderOptions options);
+    // Everything that can fail before the long run: outputs, ffmpeg, the music.
+    bool prepare(std::string& error);
+    // Runs the demo; returns the exit status, having printed any failure.
+    int run();
+
+  private:
+    using Clock = std::chrono::steady_clock;
+
+    RenderOptions options_;
+    int64_t first_written_;
+    std::optional<int64_t> last_frame_;                        // the run stops after it
+    std::map<int64_t, std::vector<std::string>> still_names_;  // by frame index
+
+    std::unique_ptr<OutputFile> video_file_;
+    FfmpegPipe ffmpeg_;
+    int64_t frames_written_ = 0;
+    std::vector<std::string> stills_written_;
+    std::string failure_;  // set in the middle of the run; stops it
+
+    SceneSpans spans_;
+    Progress progress_;
+    Clock::time_point previous_frame_end_;
+    double first_frame_ms_ = 0;
+
+    bool video() const { return !options_.video_path.empty(); }
+    bool frames() const { return !options_.frames_dir.empty(); }
+    int64_t expected_frames() const;
+    void take_frame(int64_t frame, const uint8_t* rgb, int width, int height);
+    void write_png_frame(const std::string& name, const uint8_t* rgb, int width, int height);
+    void end_of_frame(const FrameRecord& record);
+    int finish(int demo_status);
+    int finish_video();
+    int finish_frames();
+    void print_reports(double wall_seconds);
+};
