@@ -12,12 +12,12 @@ struct MirrorCorner {
     float s_end, t_end;
 };
 
-// Top-left upright, top-right mirrored left-to-right, bottom-left top-to-bottom,
-// bottom-right both ways.
+// Four corners per quarter, counter-clockwise from the bottom left of the quad.
 constexpr MirrorCorner MIRROR_CORNERS[] = {
-    {-1, 0, 0, 0}, {0, 0, 1, 0},  {0, 1, 1, 1},   {-1, 1, 0, 1}, {0, 0, 1, 0}, {1, 0, 0, 0},
-    {1, 1, 0, 1},  {0, 1, 1, 1},  {-1, -1, 0, 1}, {0, -1, 1, 1}, {0, 0, 1, 0}, {-1, 0, 0, 0},
-    {0, -1, 1, 1}, {1, -1, 0, 1}, {1, 0, 0, 0},   {0, 0, 1, 0},
+    {-1, 0, 0, 0},  {0, 0, 1, 0},  {0, 1, 1, 1}, {-1, 1, 0, 1},  // top-left, upright
+    {0, 0, 1, 0},   {1, 0, 0, 0},  {1, 1, 0, 1}, {0, 1, 1, 1},   // top-right, left-to-right
+    {-1, -1, 0, 1}, {0, -1, 1, 1}, {0, 0, 1, 0}, {-1, 0, 0, 0},  // bottom-left, top-to-bottom
+    {0, -1, 1, 1},  {1, -1, 0, 1}, {1, 0, 0, 0}, {0, 0, 1, 0},   // bottom-right, both ways
 };
 
 void capture_top_left_quarter() {
