@@ -9,9 +9,7 @@
 namespace {
 
 void draw_rising_sprites(DemoState& state) {
-    // The counter is a single-precision real, as the sprite tables are.
-    for (float counter = 0; counter <= SPRITE_COUNT - 1; counter += 1) {
-        SpritePlacement sprite = step_sprite(state, static_cast<int>(counter));
+    for (const SpritePlacement& sprite : step_rising_sprites(state)) {
         set_scale(sprite.scale, sprite.scale);
         set_rotation(sprite.rotation);
         draw_image(state.pictures.pic22, sprite.x, sprite.y, 0);
@@ -38,7 +36,6 @@ void credits_frame(DemoState& state, int, int32_t) {
     draw_image(state.pictures.pic23, 320, 240, 0);
     set_blend(LIGHT);
     set_alpha(0.2);
-    ++state.late_frame;
     draw_rising_sprites(state);
     pixelate(40, 1, 1, 0.5f, 0.5f, 0.5f);
     set_blend(MASK);

@@ -21,3 +21,14 @@ SpritePlacement step_sprite(DemoState& state, int j) {
     float x = state.sprite_base_x[j] + height / 5.0f;
     return {x, height, static_cast<double>(height) / 200, sprite_rotation(state.late_frame)};
 }
+
+std::array<SpritePlacement, SPRITE_COUNT> step_rising_sprites(DemoState& state) {
+    ++state.late_frame;
+    std::array<SpritePlacement, SPRITE_COUNT> placements{};
+    // The counter is a single-precision real, as the sprite tables are.
+    for (float counter = 0; counter <= SPRITE_COUNT - 1; counter += 1) {
+        auto j = static_cast<int>(counter);
+        placements[j] = step_sprite(state, j);
+    }
+    return placements;
+}

@@ -2,6 +2,7 @@
 // shrinking and drifting left as they climb.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "app/demo_state.h"
@@ -23,3 +24,7 @@ inline int32_t sprite_rotation(int32_t late_frame) {
 // Moves sprite j (0..49) up by its speed, restarts it at the bottom edge once it
 // is below the respawn height, and says where it is drawn this frame.
 SpritePlacement step_sprite(DemoState& state, int j);
+
+// One frame of the credits scene's sprites: counts the late-scene frame, then
+// steps all fifty in order.
+std::array<SpritePlacement, SPRITE_COUNT> step_rising_sprites(DemoState& state);
