@@ -15,6 +15,7 @@
 #include "scenes/credits_block.h"
 #include "scenes/field_seeding.h"
 #include "scenes/rising_sprites.h"
+#include "scenes/scenes.h"
 #include "scenes/second_bar_fan.h"
 #include "scenes/sine_ribbon.h"
 
@@ -59,19 +60,39 @@ TEST(FieldSeeding, DrawsThreeValuesPerParticleAndKeepsSpeedsAndSpins) {
     EXPECT_EQ(rnd(1.0), fractions[3 * FIELD_COUNT]);
 }
 
-TEST(FieldSeeding, SecondSeedingRedrawsAnglesAndRadiiOnly) {
+TEST(SceneSetUps, LeaveTheDrawingStateTheFollowingScenesDrawWith) {
+    // The set-ups in timeline order; after each, a white-on-black test square is
+    // drawn with whatever blend, alpha and colour it left.
+    struct Case {
+        SceneSetup setup;
+        Rgb square;
+        int draws;  // generator draws the set-up makes
+    };
+    const Case cases[] = {
+        {before_scene_21, {200, 200, 150}, 3 * FIELD_COUNT},
+        {before_scene_23, {51, 51, 51}, 0},  // white at alpha 0.2 over black
+        {before_scene_25, {255, 255, 255}, 0},
+        {before_scene_26, {200, 200, 150}, 3 * FIELD_COUNT},
+        {before_scene_27, {200, 200, 200}, 0},
+    };
+    open_test_screen();
     auto state = fresh_state();
-    rnd_reset();
-    seed_field_tables(*state);
-    auto first_angles = state->field_angle;
-    state->field_speed[1] = 90;
-    seed_field_tables(*state);
-    EXPECT_NE(state->field_angle, first_angles);
-    EXPECT_EQ(state->field_speed[1], 90);
-    auto [lowest, highest] =
-        std::minmax_element(state->field_radius.begin() + 1, state->field_radius.end());
-    EXPECT_GE(*lowest, 0);
-    EXPECT_LE(*highest, 599);
+    std::vector<double> draws = first_draws(6 * FIELD_COUNT + 1, 1.0);
+    int made = 0;
+    int x = 0;
+    for (const Case& c : cases) {
+        c.setup(*state);
+        made += c.draws;
+        draw_rect(x, 0, 10, 10);
+        x += 20;
+    }
+    Screenshot shot = read_screen();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(shot.at(20 * static_cast<int>(i) + 5, 5), cases[i].square) << i;
+    EXPECT_EQ(rnd(1.0), draws[made]);
+    before_scene_28(*state);
+    cls();
+    EXPECT_EQ(read_screen().at(5, 5), (Rgb{10, 10, 10}));
 }
 
 TEST(SineRibbon, SquaresStayBetween65And415) {
