@@ -7,7 +7,9 @@ Colour mix(Colour a, Colour b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-Colour scale(Colour c, float k) { return {c.r * k, c.g * k, c.b * k}; }
+Colour scale(Colour c, float k) {
+    return {c.r * k, c.g * k, c.b * k};
+}
 
 namespace {
 
@@ -65,7 +67,8 @@ Mask dilated(const Mask& m, float r) {
     std::vector<Tap> taps;
     for (int dy = -ri; dy <= ri; ++dy)
         for (int dx = -ri; dx <= ri; ++dx) {
-            float w = std::clamp(r + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.f, 1.f);
+            float w =
+                std::clamp(r + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.f, 1.f);
             if (w > 0) taps.push_back({dx, dy, w});
         }
     Mask out(m.w, m.h);
@@ -154,7 +157,8 @@ void Canvas::add_light(const Mask& m, Colour c, float gain) {
 }
 
 std::vector<uint8_t> Canvas::to_rgb_opaque() const {
-    static constexpr int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    static constexpr int bayer[4][4] = {
+        {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     std::vector<uint8_t> out(static_cast<size_t>(w_) * h_ * 3);
     for (int y = 0; y < h_; ++y)
         for (int x = 0; x < w_; ++x) {

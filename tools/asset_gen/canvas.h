@@ -1,6 +1,7 @@
 // Float pictures that the picture makers paint into, and their conversion to 8-bit pixels.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -32,7 +33,8 @@ struct Mask {
     std::vector<float> v;
 
     Mask() = default;
-    Mask(int width, int height) : w(width), h(height), v(static_cast<size_t>(width) * height, 0.f) {}
+    Mask(int width, int height)
+        : w(width), h(height), v(static_cast<size_t>(width) * height, 0.f) {}
     float& at(int x, int y) { return v[static_cast<size_t>(y) * w + x]; }
     float at(int x, int y) const { return v[static_cast<size_t>(y) * w + x]; }
     // Zero outside the mask, so shifted or blurred shapes fade out instead of smearing edges.
@@ -66,7 +68,7 @@ void stamp(Mask& dst, const Mask& src, int x, int y);
 
 // Premultiplied RGBA in floats; unpainted pixels are transparent black.
 class Canvas {
-public:
+  public:
     Canvas(int width, int height);
     int width() const { return w_; }
     int height() const { return h_; }
@@ -104,7 +106,7 @@ public:
     // filtering at the edges does not pull in dark fringes.
     std::vector<uint8_t> to_rgba() const;
 
-private:
+  private:
     int w_, h_;
     std::vector<float> px_;
 };

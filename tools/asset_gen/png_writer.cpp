@@ -36,7 +36,8 @@ bool write_png(const std::string& path, int width, int height, int channels,
         return false;
     }
     std::string message;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, on_error, on_warning);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, on_error, on_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
@@ -51,7 +52,7 @@ bool write_png(const std::string& path, int width, int height, int channels,
     png_init_io(png, file.get());
     // Fixed compression settings and no time or text chunks: the same pixels always give
     // the same file.
-    png_set_compression_level(png, 9);
+    png_set_compression_level(png, 6);
     png_set_compression_mem_level(png, 8);
     png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
     png_set_compression_window_bits(png, 15);

@@ -12,18 +12,30 @@ struct Vec2 {
     float x = 0, y = 0;
 };
 
-inline Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
-inline Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
-inline Vec2 operator*(Vec2 a, float k) { return {a.x * k, a.y * k}; }
-inline float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-inline float length(Vec2 a) { return std::sqrt(dot(a, a)); }
+inline Vec2 operator-(Vec2 a, Vec2 b) {
+    return {a.x - b.x, a.y - b.y};
+}
+inline Vec2 operator+(Vec2 a, Vec2 b) {
+    return {a.x + b.x, a.y + b.y};
+}
+inline Vec2 operator*(Vec2 a, float k) {
+    return {a.x * k, a.y * k};
+}
+inline float dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+inline float length(Vec2 a) {
+    return std::sqrt(dot(a, a));
+}
 
 inline float smoothstep(float e0, float e1, float x) {
     float t = std::clamp((x - e0) / (e1 - e0), 0.f, 1.f);
     return t * t * (3 - 2 * t);
 }
 
-inline float sd_circle(Vec2 p, Vec2 c, float r) { return length(p - c) - r; }
+inline float sd_circle(Vec2 p, Vec2 c, float r) {
+    return length(p - c) - r;
+}
 
 inline float sd_ring(Vec2 p, Vec2 c, float r, float half_width) {
     return std::abs(length(p - c) - r) - half_width;
@@ -50,7 +62,7 @@ inline float sd_polygon(const std::vector<Vec2>& v, Vec2 p) {
         Vec2 e = v[j] - v[i], w = p - v[i];
         Vec2 b = w - e * std::clamp(dot(w, e) / dot(e, e), 0.f, 1.f);
         d = std::min(d, dot(b, b));
-        bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);

@@ -9,7 +9,7 @@
 struct FontFace;
 
 class Font {
-public:
+  public:
     // Throws std::runtime_error when the file cannot be opened as a font.
     explicit Font(const std::string& path);
     ~Font();
@@ -31,7 +31,7 @@ public:
     int fit(const std::string& text, int max_width, int max_height, int max_size,
             float tracking = 0) const;
 
-private:
+  private:
     std::unique_ptr<FontFace> face_;
 };
 
