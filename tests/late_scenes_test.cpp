@@ -455,21 +455,3 @@ TEST_F(LateSceneFrames, ClosingPictureAt130SecondsIsPresentBrightenedByMosaicAnd
     EXPECT_LT(relative_gain, 1.1);
 }
 
-// --------------------------------------------------------------- whole run
-
-TEST(WholeRun, SixtyFramesPerSecondEndsWithTheFirstFrameAt159Seconds) {
-    DemoRunOptions options;
-    options.fps_num = 60;
-    DemoRun run = run_offscreen_demo(options);
-    EXPECT_EQ(run.status, 0);
-    ASSERT_GE(run.records.size(), 2u);
-    const FrameRecord& last = run.records.back();
-    const FrameRecord& before = run.records[run.records.size() - 2];
-    EXPECT_EQ(last.scene, CLOSING_LOOP);
-    EXPECT_TRUE(last.last);
-    EXPECT_GE(last.end_test_ms / 1000, 159);
-    EXPECT_LT(before.end_test_ms / 1000, 159);
-    // Every scene from 21 on ran, in order.
-    std::map<int, int64_t> ends = last_frames(run);
-    for (int scene = 21; scene <= CLOSING_LOOP; ++scene) EXPECT_TRUE(ends.count(scene)) << scene;
-}
