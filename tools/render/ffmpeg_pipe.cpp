@@ -38,45 +38,24 @@ std::string seconds_text(int64_t ms) {
 std::vector<std::string> ffmpeg_arguments(const VideoEncoding& e) {
     std::string rate = std::to_string(e.fps_num) + "/" + std::to_string(e.fps_den);
     std::string size = std::to_string(e.width) + "x" + std::to_string(e.height);
-    return {
-        "ffmpeg",
-        "-hide_banner",
-        "-nostdin",
-        "-loglevel",
-        "error",
-        "-y",
-        // Picture: raw frames on standard input at the exact rate.
-        "-f",
-        "rawvideo",
-        "-pix_fmt",
-        "rgb24",
-        "-video_size",
-        size,
-        "-framerate",
-        rate,
-        "-i",
-        "pipe:0",
-        // Music: from where the first written frame stands on the clock.
-        "-ss",
-        seconds_text(e.music_offset_ms),
-        "-i",
-        e.music_path,
-        "-map",
-        "0:v:0",
-        "-map",
-        "1:a:0",
-        "-c:v",
-        e.video_codec,
-        "-pix_fmt",
-        "yuv420p",
-        "-c:a",
-        e.audio_codec,
-        // The picture sets the length: silence after the music, cut at the last frame.
-        "-af",
-        "apad",
-        "-shortest",
-        e.output_path,
-    };
+    // Music from where the first written frame stands on the clock. Trimmed after
+    // decoding from the start: seeking in Ogg Vorbis with -ss lands milliseconds
+    // off and garbles the first block. Silence follows the music, so the picture
+    // sets the length.
+    std::string music_filter =
+        "atrim=start=" + seconds_text(e.music_offset_ms) + ",asetpts=PTS-STARTPTS,apad";
+    std::vector<std::string> args = {"ffmpeg",    "-hide_banner", "-nostdin",
+                                     "-loglevel", "error",        "-y"};
+    auto add = [&args](std::initializer_list<std::string> more) { args.insert(args.end(), more); };
+    // Picture: raw frames on standard input at the exact rate.
+    add({"-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", size, "-framerate", rate});
+    add({"-i", "pipe:0"});
+    add({"-i", e.music_path});
+    add({"-map", "0:v:0", "-map", "1:a:0"});
+    add({"-c:v", e.video_codec, "-pix_fmt", "yuv420p"});
+    add({"-c:a", e.audio_codec, "-af", music_filter, "-shortest"});
+    add({e.output_path});
+    return args;
 }
 
 FfmpegPipe::~FfmpegPipe() {

@@ -50,12 +50,13 @@ RenderJob::RenderJob(RenderOptions options)
     : options_(std::move(options)),
       first_written_(first_frame_at(options_.from_ms, options_.fps)),
       progress_(0) {
-    if (options_.to_ms) last_frame_ = first_frame_at(*options_.to_ms, options_.fps) - 1;
-    for (const StillRequest& still : options_.stills) {
-        int64_t frame = first_frame_at(still.ms, options_.fps);
-        still_names_[frame].push_back(still.file_name);
-        // Nothing after the last still is needed.
-        if (!options_.to_ms && (!last_frame_ || frame > *last_frame_)) last_frame_ = frame;
+    for (const StillRequest& still : options_.stills)
+        still_names_[first_frame_at(still.ms, options_.fps)].push_back(still.file_name);
+    // Nothing after the last still is needed.
+    if (!still_names_.empty()) last_frame_ = still_names_.rbegin()->first;
+    if (options_.to_ms) {
+        int64_t before_to = first_frame_at(*options_.to_ms, options_.fps) - 1;
+        last_frame_ = last_frame_ ? std::min(*last_frame_, before_to) : before_to;
     }
     progress_ = Progress(expected_frames());
 }
@@ -213,7 +214,9 @@ int RenderJob::finish_video() {
         say("the demo ended before --from; nothing written");
         return EXIT_FAILED;
     }
-    if (!ffmpeg_.finish(error) || !video_file_->commit(error)) {
+    bool encoded = ffmpeg_.finish(error);
+    if (interrupted()) return finish(0);  // Ctrl-C while ffmpeg was finishing
+    if (!encoded || !video_file_->commit(error)) {
         video_file_->discard();
         say(error);
         return EXIT_FAILED;
