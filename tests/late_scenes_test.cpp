@@ -454,4 +454,3 @@ TEST_F(LateSceneFrames, ClosingPictureAt130SecondsIsPresentBrightenedByMosaicAnd
     EXPECT_GT(relative_gain, 0.7);
     EXPECT_LT(relative_gain, 1.1);
 }
-

@@ -1,18 +1,19 @@
 // The timeline under the virtual clock: where every scene ends, one frame at
 // least per scene, Escape at any moment, and a clock that wraps.
+#include "app/timeline.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 
-#include "app/timeline.h"
 #include "demo_run.h"
 #include "platform/offscreen.h"
 
 namespace {
 
 // Scene n ends after its first frame whose end-test reading has S >= END_SECONDS[n - 1].
-constexpr std::array<int, 29> END_SECONDS = {1,  3,  6,  8,  8,  11, 12, 15,  18,  21,
-                                             24, 29, 32, 35, 39, 42, 50, 57,  63,  71,
+constexpr std::array<int, 29> END_SECONDS = {1,  3,  6,  8,   8,   11,  12,  15,  18, 21,
+                                             24, 29, 32, 35,  39,  42,  50,  57,  63, 71,
                                              78, 86, 93, 100, 101, 115, 123, 129, 159};
 
 void expect_cuts_at_end_seconds(const DemoRun& run) {
@@ -23,7 +24,8 @@ void expect_cuts_at_end_seconds(const DemoRun& run) {
         const FrameRecord& r = run.records[i];
         ASSERT_EQ(r.scene, expected_scene) << "frame " << i;
         bool reached = r.end_test_ms / 1000 >= END_SECONDS[r.scene - 1];
-        ASSERT_EQ(r.last, reached) << "frame " << i << " of scene " << r.scene << " at " << r.end_test_ms << " ms";
+        ASSERT_EQ(r.last, reached)
+            << "frame " << i << " of scene " << r.scene << " at " << r.end_test_ms << " ms";
         if (r.last) ++expected_scene;
     }
     EXPECT_EQ(expected_scene, CLOSING_LOOP + 1) << "the run stopped before the closing loop ended";
@@ -63,16 +65,19 @@ TEST_P(TimelineAtRate, EveryCutFallsOnItsSecondAndScene5DrawsOneFrame) {
     DemoRun run = run_offscreen_demo(options);
     expect_cuts_at_end_seconds(run);
     EXPECT_EQ(frames_of_scene(run, 5), 1);
-    for (int scene = 1; scene <= CLOSING_LOOP; ++scene) EXPECT_GE(frames_of_scene(run, scene), 1) << scene;
+    for (int scene = 1; scene <= CLOSING_LOOP; ++scene)
+        EXPECT_GE(frames_of_scene(run, scene), 1) << scene;
     EXPECT_GE(run.records.back().end_test_ms, 159000);
 }
 
 // 60, 7 and 1 frames per second, and one frame every 3 s, where many scenes are
 // entered after their end second and still draw exactly one frame.
 INSTANTIATE_TEST_SUITE_P(Rates, TimelineAtRate,
-                         ::testing::Values(RateCase{60, 1}, RateCase{7, 1}, RateCase{1, 1}, RateCase{1, 3}),
+                         ::testing::Values(RateCase{60, 1}, RateCase{7, 1}, RateCase{1, 1},
+                                           RateCase{1, 3}),
                          [](const auto& info) {
-                             return std::to_string(info.param.num) + "_per_" + std::to_string(info.param.den) + "s";
+                             return std::to_string(info.param.num) + "_per_" +
+                                    std::to_string(info.param.den) + "s";
                          });
 
 TEST(Escape, PressedWhileLoadingEndsBeforeAnythingIsDrawn) {

@@ -49,11 +49,11 @@ struct DemoState {
     const Sound* house = nullptr;
     int32_t start_ms = 0;
 
-    Table1<int32_t, BURST_COUNT> burst_angle{}, burst_x{}, burst_y{}, burst_radius{},
-        burst_speed{}, burst_spin{};
+    Table1<int32_t, BURST_COUNT> burst_angle{}, burst_x{}, burst_y{}, burst_radius{}, burst_speed{},
+        burst_spin{};
     Table1<float, PETAL_COUNT> petal_turn{}, petal_rotation{}, petal_pulse{}, petal_scale{};
-    Table1<int32_t, FIELD_COUNT> field_angle{}, field_x{}, field_y{}, field_radius{},
-        field_speed{}, field_spin{};
+    Table1<int32_t, FIELD_COUNT> field_angle{}, field_x{}, field_y{}, field_radius{}, field_speed{},
+        field_spin{};
     std::array<float, SPRITE_COUNT> sprite_height{}, sprite_base_x{}, sprite_speed{};
 
     // Scene variables shared by several scene families.

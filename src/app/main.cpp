@@ -1,3 +1,5 @@
 #include "app/demo.h"
 
-int main() { return run_demo(); }
+int main() {
+    return run_demo();
+}

@@ -42,7 +42,9 @@ constexpr std::array<SceneEntry, 29> SCENES{{
 
 }  // namespace
 
-std::span<const SceneEntry> timeline() { return SCENES; }
+std::span<const SceneEntry> timeline() {
+    return SCENES;
+}
 
 bool scene_ends(int32_t t, float b) {
     int32_t whole_seconds = t / 1000;

@@ -15,8 +15,8 @@ struct SceneEntry {
     int number;  // 29 is the closing loop
     SceneBody body;
     EndForm form;
-    float end_b;             // the scene ends after a frame whose S / 100 > end_b
-    SceneSetup setup_before; // runs once before the scene's first frame, or null
+    float end_b;              // the scene ends after a frame whose S / 100 > end_b
+    SceneSetup setup_before;  // runs once before the scene's first frame, or null
 };
 
 constexpr int CLOSING_LOOP = 29;

@@ -18,8 +18,12 @@ int capture_texture_side(int side);
 int setup_capture(int w, int h);
 
 // Texture extents of a full-screen capture.
-inline float capture_u() { return capture.capture_w / capture.capture_tex_w; }
-inline float capture_v() { return capture.capture_h / capture.capture_tex_h; }
+inline float capture_u() {
+    return capture.capture_w / capture.capture_tex_w;
+}
+inline float capture_v() {
+    return capture.capture_h / capture.capture_tex_h;
+}
 
 enum class Blending { off, on };
 

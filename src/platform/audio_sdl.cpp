@@ -38,7 +38,8 @@ void mix(void*, Uint8* stream, int length) {
         }
         ch.position += n;
     }
-    std::erase_if(out.channels, [](const Channel& ch) { return ch.position >= ch.clip->samples.size(); });
+    std::erase_if(out.channels,
+                  [](const Channel& ch) { return ch.position >= ch.clip->samples.size(); });
 }
 
 bool open_device(int rate) {
@@ -63,7 +64,8 @@ void audio_play(const AudioClip* clip) {
     if (!clip || clip->samples.empty() || out.failed) return;
     if (out.device == 0 && !open_device(clip->rate)) {
         out.failed = true;
-        std::fprintf(stderr, "afterglow: no audio output (%s); playing on without sound\n", SDL_GetError());
+        std::fprintf(stderr, "afterglow: no audio output (%s); playing on without sound\n",
+                     SDL_GetError());
         return;
     }
     SDL_LockAudioDevice(out.device);

@@ -27,8 +27,10 @@ EGLDisplay open_surfaceless_display() {
     auto get_platform_display = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!get_platform_display) return EGL_NO_DISPLAY;
-    EGLDisplay display = get_platform_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return EGL_NO_DISPLAY;
+    EGLDisplay display =
+        get_platform_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr))
+        return EGL_NO_DISPLAY;
     return display;
 }
 
@@ -70,7 +72,9 @@ void offscreen_configure(const OffscreenConfig& config) {
                      [](const ScriptedKey& a, const ScriptedKey& b) { return a.frame < b.frame; });
 }
 
-int64_t offscreen_frame_index() { return off.frame; }
+int64_t offscreen_frame_index() {
+    return off.frame;
+}
 
 void offscreen_reschedule_keys(const std::vector<ScriptedKey>& keys) {
     std::vector<ScriptedKey> later;

@@ -84,7 +84,8 @@ void pump_events() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) ++win.escape_presses;
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) ++win.escape_presses;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)
+            ++win.escape_presses;
         if (event.type == SDL_KEYDOWN && !event.key.repeat && event.key.keysym.sym == SDLK_ESCAPE)
             ++win.escape_presses;
     }
@@ -109,8 +110,9 @@ bool backend_open(int width, int height, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-    win.window = SDL_CreateWindow("afterglow", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, mode.w,
-                                  mode.h, SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI);
+    win.window = SDL_CreateWindow(
+        "afterglow", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, mode.w, mode.h,
+        SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!win.window) {
         SDL_Quit();
         return false;
@@ -162,9 +164,13 @@ void backend_present(unsigned framebuffer, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 
-void backend_hide_pointer() { SDL_ShowCursor(SDL_DISABLE); }
+void backend_hide_pointer() {
+    SDL_ShowCursor(SDL_DISABLE);
+}
 
-uint32_t backend_millisecs() { return SDL_GetTicks(); }
+uint32_t backend_millisecs() {
+    return SDL_GetTicks();
+}
 
 int backend_take_presses(int key) {
     pump_events();
@@ -174,4 +180,6 @@ int backend_take_presses(int key) {
     return presses;
 }
 
-void backend_play(const AudioClip* clip) { audio_play(clip); }
+void backend_play(const AudioClip* clip) {
+    audio_play(clip);
+}

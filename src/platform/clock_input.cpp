@@ -1,10 +1,14 @@
 #include "backend.h"
 #include "platform.h"
 
-int32_t millisecs() { return static_cast<int32_t>(backend_millisecs()); }
+int32_t millisecs() {
+    return static_cast<int32_t>(backend_millisecs());
+}
 
 int32_t millisecs_since(int32_t start) {
     return static_cast<int32_t>(backend_millisecs() - static_cast<uint32_t>(start));
 }
 
-int key_hit(int key) { return backend_take_presses(key); }
+int key_hit(int key) {
+    return backend_take_presses(key);
+}

@@ -67,7 +67,9 @@ bool set_graphics(int width, int height, int /*depth*/, int /*hertz*/) {
     return true;
 }
 
-const std::string& graphics_error() { return screen.error; }
+const std::string& graphics_error() {
+    return screen.error;
+}
 
 void end_graphics() {
     if (!screen.open) return;
@@ -75,11 +77,15 @@ void end_graphics() {
     backend_close();
 }
 
-void hide_mouse() { backend_hide_pointer(); }
+void hide_mouse() {
+    backend_hide_pointer();
+}
 
 void flip() {
     if (!screen.open) return;
     backend_present(screen.framebuffer, screen.width, screen.height);
 }
 
-void cls() { glClear(GL_COLOR_BUFFER_BIT); }
+void cls() {
+    glClear(GL_COLOR_BUFFER_BIT);
+}

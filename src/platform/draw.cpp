@@ -43,14 +43,19 @@ void apply_blend(int mode) {
     }
 }
 
-void apply_color() { glColor4ub(state.r, state.g, state.b, state.a); }
+void apply_color() {
+    glColor4ub(state.r, state.g, state.b, state.a);
+}
 
-GLubyte clamp_component(int v) { return static_cast<GLubyte>(std::clamp(v, 0, 255)); }
+GLubyte clamp_component(int v) {
+    return static_cast<GLubyte>(std::clamp(v, 0, 255));
+}
 
 // Offset (px, py) from the drawing origin, through scale then rotation, placed at (x, y).
 void emit_vertex(double x, double y, double px, double py) {
     double sx = px * state.scale_x, sy = py * state.scale_y;
-    glVertex2d(x + sx * state.rot_cos - sy * state.rot_sin, y + sx * state.rot_sin + sy * state.rot_cos);
+    glVertex2d(x + sx * state.rot_cos - sy * state.rot_sin,
+               y + sx * state.rot_sin + sy * state.rot_cos);
 }
 
 }  // namespace
@@ -62,9 +67,13 @@ void draw_state_reset() {
     glClearColor(0, 0, 0, 1);
 }
 
-bool mid_handle_on() { return state.mid_handle; }
+bool mid_handle_on() {
+    return state.mid_handle;
+}
 
-void auto_mid_handle(bool on) { state.mid_handle = on; }
+void auto_mid_handle(bool on) {
+    state.mid_handle = on;
+}
 
 void set_blend(int mode) {
     if (mode == state.blend || mode < MASK || mode > LIGHT) return;

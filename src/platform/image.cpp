@@ -21,7 +21,8 @@ int next_power_of_two(int n) {
 
 void key_out_black(ImageData& data) {
     for (size_t i = 0; i < data.rgba.size(); i += 4) {
-        if (data.rgba[i] == 0 && data.rgba[i + 1] == 0 && data.rgba[i + 2] == 0) data.rgba[i + 3] = 0;
+        if (data.rgba[i] == 0 && data.rgba[i + 1] == 0 && data.rgba[i + 2] == 0)
+            data.rgba[i + 3] = 0;
     }
 }
 

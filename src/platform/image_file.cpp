@@ -76,7 +76,8 @@ bool decode_png(const std::string& path, ImageData& out, std::string& error) {
     }
     image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
     rows.resize(image.height);
-    for (int y = 0; y < image.height; ++y) rows[y] = &image.rgba[static_cast<size_t>(y) * image.width * 4];
+    for (int y = 0; y < image.height; ++y)
+        rows[y] = &image.rgba[static_cast<size_t>(y) * image.width * 4];
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);

@@ -10,12 +10,18 @@ namespace {
 
 const char* describe_vorbis_error(int code) {
     switch (code) {
-        case OV_ENOTVORBIS: return "not an Ogg Vorbis file";
-        case OV_EBADHEADER: return "broken Vorbis header";
-        case OV_EVERSION: return "unsupported Vorbis version";
-        case OV_EREAD: return "read error";
-        case OV_EFAULT: return "decoder fault";
-        default: return "cannot decode Ogg Vorbis data";
+        case OV_ENOTVORBIS:
+            return "not an Ogg Vorbis file";
+        case OV_EBADHEADER:
+            return "broken Vorbis header";
+        case OV_EVERSION:
+            return "unsupported Vorbis version";
+        case OV_EREAD:
+            return "read error";
+        case OV_EFAULT:
+            return "decoder fault";
+        default:
+            return "cannot decode Ogg Vorbis data";
     }
 }
 

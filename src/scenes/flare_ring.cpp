@@ -7,14 +7,10 @@
 #include "platform/platform.h"
 #include "scenes/petal_update.h"
 #include "scenes/scenes.h"
+#include "scenes/swirl_effects.h"
 
 namespace {
 
-using EffectStep = void (*)();
-
-constexpr EffectStep glow = [] { glow_blur(); };
-constexpr EffectStep soft_zoom = [] { zoom_blur(0.07f, 0.07f, 0.1f, 0.08f, 0); };
-constexpr EffectStep mirror = [] { quad_mirror(0, 1.0f); };
 constexpr EffectStep soft_pixelate = [] { pixelate(18, 0, 1, 0.3f, 0.3f, 0.3f); };
 constexpr EffectStep blocky_pixelate = [] { pixelate(28, 1, 1, 0.3f, 0.3f, 0.3f); };
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real afterglow in a real window: usage afterglow_e2e.sh CASE BIN_DIR
-# Cases: other_folder_escape, no_display, missing_picture, letterbox, full_run.
+# Cases: other_folder_escape, quit_request, no_display, missing_picture, letterbox, full_run.
 set -uo pipefail
 case_name=$1
 bin_dir=$(cd "$2" && pwd)
@@ -80,6 +80,15 @@ case "$case_name" in
     [ "$status" -eq 0 ] || fail "status $status after Escape"
     [ "$elapsed_ms" -lt 1000 ] || fail "took $elapsed_ms ms to end after Escape"
     echo "ended $elapsed_ms ms after Escape with status 0"
+    ;;
+  quit_request)
+    # SDL turns SIGTERM into a quit request, as a window manager's close does.
+    need_display
+    start_demo "$bin_dir/afterglow"
+    wait_for_window || fail "no window appeared: $(cat "$work/stderr")"
+    kill -TERM "$pid"
+    wait_exit 5 || fail "still running 5 s after the quit request"
+    [ "$status" -eq 0 ] || fail "status $status after the quit request"
     ;;
   no_display)
     (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$bin_dir/afterglow" 2>"$work/stderr")

@@ -8,14 +8,9 @@
 #include <csignal>
 #include <cstring>
 
-namespace {
+#include "scene_spans.h"
 
-std::string seconds_text(int64_t ms) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld.%03lld", static_cast<long long>(ms / 1000),
-                  static_cast<long long>(ms % 1000));
-    return text;
-}
+namespace {
 
 // In the child, between fork and exec: only async-signal-safe calls.
 [[noreturn]] void exec_ffmpeg(char* const* argv, int input, int messages, int report) {

@@ -7,13 +7,6 @@
 
 namespace {
 
-std::string seconds_text(int64_t ms) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld.%03lld", static_cast<long long>(ms / 1000),
-                  static_cast<long long>(ms % 1000));
-    return text;
-}
-
 double median(std::vector<double> values) {
     size_t middle = values.size() / 2;
     std::nth_element(values.begin(), values.begin() + middle, values.end());
@@ -82,4 +75,11 @@ void print_bench(std::FILE* out, const std::vector<SceneSpan>& spans, double fir
         frames += static_cast<size_t>(span.last_frame - span.first_frame + 1);
     std::fprintf(out, "total wall time: %.2f s for %zu frames (%.1f frames/s)\n", wall_seconds,
                  frames, wall_seconds > 0 ? static_cast<double>(frames) / wall_seconds : 0.0);
+}
+
+std::string seconds_text(int64_t ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%03lld", static_cast<long long>(ms / 1000),
+                  static_cast<long long>(ms % 1000));
+    return text;
 }

@@ -28,6 +28,8 @@ class SceneSpans {
 };
 
 std::string scene_name(int scene);  // "1".."28", "closing"
+// Milliseconds as seconds with three decimals, "12.345".
+std::string seconds_text(int64_t ms);
 // One line per scene: first and last frame, their clock readings, the end test's reading, frames.
 void print_scene_log(std::FILE* out, const std::vector<SceneSpan>& spans, FrameRate fps);
 // Milliseconds per frame for each scene (median, max) and the wall time.
