@@ -39,16 +39,9 @@ void flare_ring_frame(DemoState& state, int scene, int32_t) {
     set_blend(ALPHA);
     update_petals(state);
     // The rotation is left as the tenth petal set it: the flares turn with it.
-    set_blend(LIGHT);
-    set_alpha(0.5);
-    set_scale(0.8, 0.8);
-    state.flare_phase = static_cast<float>(state.flare_phase + 0.5);
+    advance_flare_settings(state);
     for (const FlareOffset& flare : flare_ring_layout(state.flare_phase))
         draw_image(state.pictures.flare, flare.x + 320, flare.y + 240, 0);
     for (EffectStep effect : EFFECTS_BY_SCENE[scene - FIRST_SCENE]) effect();
-    set_blend(MASK);
-    set_rotation(0);
-    set_alpha(0.7);
-    set_scale(1, 1);
-    draw_image(state.pictures.pic09, 100, 40, 0);
+    draw_corner_logo(state);
 }

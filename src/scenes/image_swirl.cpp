@@ -25,14 +25,7 @@ void image_swirl_frame(DemoState& state, int scene, int32_t) {
     update_petals(state);
     // The flare settings and phase run on here without a flare being drawn, so
     // the ring of the next scenes starts where this phase has got to.
-    set_blend(LIGHT);
-    set_alpha(0.5);
-    set_scale(0.8, 0.8);
-    state.flare_phase = static_cast<float>(state.flare_phase + 0.5);
+    advance_flare_settings(state);
     for (EffectStep effect : EFFECTS_BY_SCENE[scene - FIRST_SCENE]) effect();
-    set_blend(MASK);
-    set_rotation(0);
-    set_alpha(0.7);
-    set_scale(1, 1);
-    draw_image(state.pictures.pic09, 100, 40, 0);
+    draw_corner_logo(state);
 }
