@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real afterglow in a real window: usage afterglow_e2e.sh CASE BIN_DIR
-# Cases: other_folder_escape, quit_request, no_display, missing_picture, letterbox, full_run.
+# Cases: other_folder_escape, quit_request, no_display, small_screen, missing_picture, letterbox, full_run.
 set -uo pipefail
 case_name=$1
 bin_dir=$(cd "$2" && pwd)
@@ -95,6 +95,17 @@ case "$case_name" in
     status=$?
     [ "$status" -eq 255 ] || fail "status $status, expected 255"
     grep -qx "Unable to create graphics" "$work/stderr" || fail "message missing: $(cat "$work/stderr")"
+    ;;
+  small_screen)
+    # A display smaller than the picture has no mode for it.
+    for n in $(seq 161 190); do [ -e "/tmp/.X11-unix/X$n" ] || break; done
+    Xvfb ":$n" -screen 0 320x240x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+    (cd "$work" && DISPLAY=":$n" "$bin_dir/afterglow" 2>"$work/stderr")
+    status=$?
+    [ "$status" -eq 255 ] || fail "status $status, expected 255"
+    grep -qx "Graphics mode does not exist" "$work/stderr" || fail "message missing: $(cat "$work/stderr")"
     ;;
   missing_picture)
     mkdir "$work/copy"
