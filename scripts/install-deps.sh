@@ -1,18 +1,31 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and the tools need.
+# Installs the Debian packages a make target needs, and nothing more:
+#   install-deps.sh run    building and running the demo
+#   install-deps.sh test   also the offscreen renderer, the test suite and its X server
 # Idempotent: packages already installed are skipped.
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config clang-format
-  libsdl2-dev libpng-dev zlib1g-dev
-  libvorbis-dev libogg-dev
-  libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libglx-mesa0
+run_packages=(
+  build-essential cmake pkg-config
+  libsdl2-dev libpng-dev zlib1g-dev libvorbis-dev libogg-dev
+  libgl-dev libgl1-mesa-dri libglx-mesa0
   libfreetype-dev fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev
+)
+test_packages=(
+  libegl-dev libegl-mesa0
+  libgtest-dev libgmock-dev
   xvfb xdotool x11-utils openbox
   ffmpeg
 )
+
+packages=("${run_packages[@]}")
+for target in "${@:-run}"; do
+  case "$target" in
+    run) ;;
+    test) packages+=("${test_packages[@]}") ;;
+    *) echo "install-deps.sh: unknown target '$target' (run, test)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
