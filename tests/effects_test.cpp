@@ -652,6 +652,58 @@ TEST(Pixelate, FractionalSizeRefreshesWholeTexelsOnly) {
         "");
 }
 
+// ---------------------------------------------------------------- fresh capture textures
+
+namespace {
+
+void fill_capture_textures(uint8_t value) {
+    std::vector<uint8_t> texels(
+        static_cast<size_t>(capture.capture_tex_w) * capture.capture_tex_h * 3, value);
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    for (GLuint texture : {capture.capture_tex_1, capture.capture_tex_2}) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, capture.capture_tex_w, capture.capture_tex_h,
+                        GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    }
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+}
+
+// An effect on a uniform frame right after start-up, with the capture textures
+// as created, or first filled with `texel_value`.
+Screenshot effect_on_fresh_start(const std::function<void()>& effect,
+                                 std::optional<uint8_t> texel_value) {
+    open_test_screen();
+    if (texel_value) fill_capture_textures(*texel_value);
+    fill_screen({100, 100, 100});
+    set_color(255, 255, 255);
+    effect();
+    return read_screen();
+}
+
+}  // namespace
+
+// Linear filtering wraps the pixelate stretch's left and bottom edge onto texels
+// no copy writes, and shrunken zoom copies reach past the copied region at the
+// right and top: on a fresh start those texels must be black, whatever the GPU
+// memory held.
+TEST(FreshCaptureTextures, UnwrittenTexelsSampleBlack) {
+    const std::pair<const char*, std::function<void()>> effects[] = {
+        {"pixelate", [] { pixelate(60, 0, 0, 1, 1, 1); }},
+        {"zoom_blur", [] { zoom_blur(1, 1, 1, -0.2f, 0); }},
+    };
+    for (const auto& [name, effect] : effects) {
+        Screenshot fresh = effect_on_fresh_start(effect, std::nullopt);
+        Screenshot black = effect_on_fresh_start(effect, 0);
+        Screenshot white = effect_on_fresh_start(effect, 255);
+        EXPECT_EQ(mismatches(fresh, [&](int x, int y) { return black.at(x, y); }, 0), "")
+            << name;
+        // The edges do sample there, or this would show nothing.
+        EXPECT_NE(mismatches(white, [&](int x, int y) { return black.at(x, y); }, 0), "")
+            << name;
+    }
+}
+
 // ---------------------------------------------------------------- drawing layer state
 
 namespace {

@@ -1,19 +1,25 @@
 #include "capture.h"
 
+#include <cstddef>
+#include <vector>
+
 CaptureState capture;
 
 namespace {
 
 constexpr GLbitfield ALL_ATTRIBUTES = 0x000FFFFF;
 
-void define_capture_texture(GLuint texture) {
+// Black from the start: some effects sample texels beyond what any copy has
+// written (linear filtering across the repeat wrap, shrunken copies), and fresh
+// GPU memory may hold anything.
+void define_capture_texture(GLuint texture, const std::vector<GLubyte>& black) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, capture.capture_tex_w, capture.capture_tex_h, 0, GL_RGB,
-                 GL_UNSIGNED_BYTE, nullptr);
+                 GL_UNSIGNED_BYTE, black.data());
 }
 
 }  // namespace
@@ -34,8 +40,10 @@ int setup_capture(int w, int h) {
     glGenTextures(1, &capture.capture_tex_2);
     // Sizes above 2048 are outside the design: those textures get no storage.
     if (capture.capture_tex_w > 0 && capture.capture_tex_h > 0) {
-        define_capture_texture(capture.capture_tex_1);
-        define_capture_texture(capture.capture_tex_2);
+        const std::vector<GLubyte> black(
+            static_cast<std::size_t>(capture.capture_tex_w) * capture.capture_tex_h * 3, 0);
+        define_capture_texture(capture.capture_tex_1, black);
+        define_capture_texture(capture.capture_tex_2, black);
     }
     glPopAttrib();
     return 0;
