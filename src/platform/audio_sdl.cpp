@@ -14,7 +14,7 @@ namespace {
 
 struct Channel {
     const AudioClip* clip;
-    size_t position;  // in samples, both channels counted
+    int64_t position;  // in sample frames
 };
 
 struct Output {
@@ -27,19 +27,14 @@ Output out;
 
 void mix(void*, Uint8* stream, int length) {
     auto* dest = reinterpret_cast<int16_t*>(stream);
-    size_t count = static_cast<size_t>(length) / sizeof(int16_t);
-    std::fill(dest, dest + count, 0);
+    const int64_t frames = length / static_cast<int>(2 * sizeof(int16_t));
+    std::fill(dest, dest + frames * 2, 0);
     for (Channel& ch : out.channels) {
-        const auto& samples = ch.clip->samples;
-        size_t n = std::min(count, samples.size() - ch.position);
-        for (size_t i = 0; i < n; ++i) {
-            int sum = dest[i] + samples[ch.position + i];
-            dest[i] = static_cast<int16_t>(std::clamp(sum, -32768, 32767));
-        }
-        ch.position += n;
+        clip_mix_into(*ch.clip, ch.position, dest, frames);
+        ch.position += frames;
     }
     std::erase_if(out.channels,
-                  [](const Channel& ch) { return ch.position >= ch.clip->samples.size(); });
+                  [](const Channel& ch) { return ch.position >= ch.clip->frames; });
 }
 
 bool open_device(int rate) {
@@ -60,8 +55,8 @@ bool open_device(int rate) {
 
 }  // namespace
 
-void audio_play(const AudioClip* clip) {
-    if (!clip || clip->samples.empty() || out.failed) return;
+void audio_play(const AudioClip* clip, int64_t start_frame) {
+    if (!clip || start_frame >= clip->frames || out.failed) return;
     if (out.device == 0 && !open_device(clip->rate)) {
         out.failed = true;
         std::fprintf(stderr, "afterglow: no audio output (%s); playing on without sound\n",
@@ -69,7 +64,7 @@ void audio_play(const AudioClip* clip) {
         return;
     }
     SDL_LockAudioDevice(out.device);
-    out.channels.push_back(Channel{clip, 0});
+    out.channels.push_back(Channel{clip, std::max<int64_t>(start_frame, 0)});
     SDL_UnlockAudioDevice(out.device);
 }
 

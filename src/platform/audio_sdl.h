@@ -1,8 +1,13 @@
 #pragma once
 
+#include <cstdint>
+
 struct AudioClip;
 
-// Starts a clip on a new channel of the SDL audio output, opening the device on
-// first use. Without a device, says so once and stays silent.
-void audio_play(const AudioClip* clip);
+// Starts a clip on a new channel of the SDL audio output at `start_frame`
+// (sample frames from the clip's start), opening the device on first use. The
+// channel runs on the device's clock from then on, whether or not the clip is
+// decoded that far yet, so what it plays stays in step with the time since it
+// started. Without a device, says so once and stays silent.
+void audio_play(const AudioClip* clip, int64_t start_frame);
 void audio_close();

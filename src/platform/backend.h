@@ -20,5 +20,6 @@ void backend_hide_pointer();
 uint32_t backend_millisecs();
 // Collects pending input; returns the presses of `key` since the last call.
 int backend_take_presses(int key);
-// Starts a clip playing now; clips mix, none loops.
-void backend_play(const AudioClip* clip);
+// Starts a clip playing now from `start_frame` (sample frames from its start);
+// clips mix, none loops.
+void backend_play(const AudioClip* clip, int64_t start_frame);

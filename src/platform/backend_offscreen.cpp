@@ -144,4 +144,4 @@ int backend_take_presses(int key) {
     return static_cast<int>(taken);
 }
 
-void backend_play(const AudioClip*) {}
+void backend_play(const AudioClip*, int64_t) {}

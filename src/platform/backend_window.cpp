@@ -180,6 +180,6 @@ int backend_take_presses(int key) {
     return presses;
 }
 
-void backend_play(const AudioClip* clip) {
-    audio_play(clip);
+void backend_play(const AudioClip* clip, int64_t start_frame) {
+    audio_play(clip, start_frame);
 }

@@ -1,4 +1,8 @@
+// Sounds are decoded in the background: load_sound checks the file and decodes
+// its first piece, a thread decodes the rest while the clip already plays.
+#include <atomic>
 #include <deque>
+#include <thread>
 
 #include "audio_clip.h"
 #include "backend.h"
@@ -6,26 +10,63 @@
 #include "platform.h"
 #include "sound_file.h"
 
-struct Sound : AudioClip {};
+struct Sound : AudioClip {
+    OggDecoderPtr decoder;
+    std::atomic<bool> stop{false};
+    std::thread worker;
+
+    ~Sound() {
+        stop = true;
+        if (worker.joinable()) worker.join();
+    }
+};
 
 namespace {
+
 std::deque<Sound> sounds;  // released with the process
+
+void decode_rest(Sound* sound) {
+    while (!sound->stop && decode_ogg_piece(*sound->decoder, *sound)) {
+    }
+    sound->decoder.reset();
 }
 
+}  // namespace
+
 const Sound* load_sound(const std::string& path, int /*flags*/) {
-    SoundData data;
+    std::vector<uint8_t> bytes;
     std::string reason;
-    if (!decode_ogg(path, data, reason)) {
-        set_load_error(path + ": " + reason);
+    Sound& sound = sounds.emplace_back();
+    OggDecoderPtr decoder;
+    if (read_file_bytes(path, bytes, reason)) decoder = open_ogg(std::move(bytes), sound, reason);
+    // The first audio decides whether the file is usable; damage before any
+    // audio leaves none.
+    bool more = decoder != nullptr;
+    while (more && sound.ready.load() == 0) more = decode_ogg_piece(*decoder, sound);
+    if (sound.ready.load() == 0) {
+        sounds.pop_back();
+        set_load_error(path + ": " + (decoder ? "no audio in file" : reason));
         return nullptr;
     }
-    Sound sound;
-    sound.rate = data.rate;
-    sound.samples = std::move(data.samples);
-    sounds.push_back(std::move(sound));
-    return &sounds.back();
+    if (more) {
+        sound.decoder = std::move(decoder);
+        sound.worker = std::thread(decode_rest, &sound);
+    }
+    return &sound;
+}
+
+const AudioClip* sound_clip(const Sound* sound) {
+    return sound;
+}
+
+int sound_rate(const Sound* sound) {
+    return sound ? sound->rate : 0;
 }
 
 void play_sound(const Sound* sound) {
-    if (sound) backend_play(sound);
+    play_sound_from(sound, 0);
+}
+
+void play_sound_from(const Sound* sound, int64_t start_frame) {
+    if (sound) backend_play(sound, start_frame);
 }

@@ -2,11 +2,28 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+struct OggDecoder {
+    std::vector<uint8_t> bytes;
+    size_t position = 0;
+    OggVorbis_File vf{};
+    int failures_in_a_row = 0;
+};
+
+void OggDecoderDeleter::operator()(OggDecoder* decoder) const {
+    ov_clear(&decoder->vf);
+    delete decoder;
+}
+
 namespace {
+
+// A run of this many unreadable pieces with no audio between them is the end.
+constexpr int MAX_FAILURES_IN_A_ROW = 1000;
+constexpr int MIN_RATE = 8000, MAX_RATE = 192000;
 
 const char* describe_vorbis_error(int code) {
     switch (code) {
@@ -25,58 +42,116 @@ const char* describe_vorbis_error(int code) {
     }
 }
 
-// Mono becomes both channels; more than two channels keep the first two.
-void append_as_stereo(const float* const* pcm, long frames, int channels,
-                      std::vector<int16_t>& samples) {
-    auto to_pcm16 = [](float v) {
-        float scaled = v * 32767.0f;
-        if (scaled > 32767.0f) scaled = 32767.0f;
-        if (scaled < -32768.0f) scaled = -32768.0f;
-        return static_cast<int16_t>(scaled);
-    };
-    for (long i = 0; i < frames; ++i) {
-        samples.push_back(to_pcm16(pcm[0][i]));
-        samples.push_back(to_pcm16(pcm[channels > 1 ? 1 : 0][i]));
-    }
+size_t read_bytes(void* dest, size_t size, size_t count, void* source) {
+    auto* d = static_cast<OggDecoder*>(source);
+    size_t wanted = size * count, left = d->bytes.size() - d->position;
+    size_t n = std::min(wanted, left);
+    std::memcpy(dest, d->bytes.data() + d->position, n);
+    d->position += n;
+    return size ? n / size : 0;
+}
+
+int seek_bytes(void* source, ogg_int64_t offset, int whence) {
+    auto* d = static_cast<OggDecoder*>(source);
+    const auto size = static_cast<ogg_int64_t>(d->bytes.size());
+    ogg_int64_t base = whence == SEEK_CUR ? static_cast<ogg_int64_t>(d->position)
+                       : whence == SEEK_END ? size
+                                            : 0;
+    if (offset > size || offset < -size) return -1;
+    ogg_int64_t target = base + offset;
+    if (target < 0 || target > size) return -1;
+    d->position = static_cast<size_t>(target);
+    return 0;
+}
+
+long tell_bytes(void* source) {
+    return static_cast<long>(static_cast<OggDecoder*>(source)->position);
 }
 
 }  // namespace
 
-bool decode_ogg(const std::string& path, SoundData& out, std::string& error) {
+OggDecoderPtr open_ogg(std::vector<uint8_t> bytes, AudioClip& clip, std::string& error) {
+    auto* raw = new OggDecoder;
+    raw->bytes = std::move(bytes);
+    const ov_callbacks callbacks{read_bytes, seek_bytes, nullptr, tell_bytes};
+    int rc = ov_open_callbacks(raw, &raw->vf, nullptr, 0, callbacks);
+    if (rc != 0) {
+        delete raw;  // ov_open_callbacks has released what it took on failure
+        error = describe_vorbis_error(rc);
+        return nullptr;
+    }
+    OggDecoderPtr decoder(raw);
+    const vorbis_info* info = ov_info(&decoder->vf, -1);
+    const ogg_int64_t frames = ov_pcm_total(&decoder->vf, -1);
+    if (!info || info->rate < MIN_RATE || info->rate > MAX_RATE) {
+        error = "unsupported sample rate";
+        return nullptr;
+    }
+    if (frames <= 0) {
+        error = "no audio in file";
+        return nullptr;
+    }
+    if (frames > MAX_SOUND_FRAMES) {
+        error = "longer than twenty minutes";
+        return nullptr;
+    }
+    clip_allocate(clip, static_cast<int>(info->rate), frames);
+    return decoder;
+}
+
+bool decode_ogg_piece(OggDecoder& decoder, AudioClip& clip) {
+    float** pcm = nullptr;
+    int link = 0;
+    long frames = ov_read_float(&decoder.vf, &pcm, 4096, &link);
+    if (frames == 0) return false;
+    if (frames < 0) {
+        // A damaged or missing page: skip it, the next page tells where its
+        // samples belong. Anything else ends the stream here.
+        bool skippable = frames == OV_HOLE || frames == OV_EBADLINK;
+        return skippable && ++decoder.failures_in_a_row < MAX_FAILURES_IN_A_ROW;
+    }
+    decoder.failures_in_a_row = 0;
+    const vorbis_info* info = ov_info(&decoder.vf, link);
+    if (!info || info->channels < 1) return true;
+    // After the read the stream position is the frame following these samples.
+    const int64_t end = ov_pcm_tell(&decoder.vf);
+    clip_write(clip, end - frames, pcm, info->channels, frames);
+    return true;
+}
+
+bool read_file_bytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         error = std::strerror(errno);
         return false;
     }
-    OggVorbis_File vf;
-    int rc = ov_open_callbacks(file, &vf, nullptr, 0, OV_CALLBACKS_DEFAULT);
-    if (rc != 0) {
-        std::fclose(file);
-        error = describe_vorbis_error(rc);
-        return false;
+    bytes.clear();
+    uint8_t buffer[65536];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) error = "read error";
+    return !failed;
+}
+
+bool decode_ogg(const std::string& path, SoundData& out, std::string& error) {
+    std::vector<uint8_t> bytes;
+    if (!read_file_bytes(path, bytes, error)) return false;
+    AudioClip clip;
+    OggDecoderPtr decoder = open_ogg(std::move(bytes), clip, error);
+    if (!decoder) return false;
+    while (decode_ogg_piece(*decoder, clip)) {
     }
-    vorbis_info* info = ov_info(&vf, -1);
-    SoundData sound;
-    sound.rate = static_cast<int>(info->rate);
-    ogg_int64_t total = ov_pcm_total(&vf, -1);
-    if (total > 0) sound.samples.reserve(static_cast<size_t>(total) * 2);
-    int section = 0;
-    for (;;) {
-        float** pcm = nullptr;
-        long frames = ov_read_float(&vf, &pcm, 4096, &section);
-        if (frames == 0) break;
-        if (frames < 0) {
-            ov_clear(&vf);
-            error = describe_vorbis_error(static_cast<int>(frames));
-            return false;
-        }
-        append_as_stereo(pcm, frames, ov_info(&vf, section)->channels, sound.samples);
-    }
-    ov_clear(&vf);
-    if (sound.samples.empty()) {
+    if (clip.ready.load() == 0) {
         error = "no audio in file";
         return false;
     }
+    SoundData sound;
+    sound.rate = clip.rate;
+    sound.samples.assign(static_cast<size_t>(clip.frames) * 2, 0);
+    clip_mix_into(clip, 0, sound.samples.data(), clip.frames);
     out = std::move(sound);
     return true;
 }

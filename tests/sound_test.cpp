@@ -1,0 +1,213 @@
+// The music: damage inside the stream is skipped with every later sample still
+// at its own position, files that cannot be music are refused by name, and
+// playback starts at any frame exact to the sample, also while decoding goes on.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/audio_clip.h"
+#include "platform/audio_sdl.h"
+#include "platform/platform.h"
+#include "platform/sound_file.h"
+
+namespace {
+
+constexpr const char* MUSIC = "data/house.ogg";
+
+std::vector<uint8_t> music_bytes() {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(read_file_bytes(MUSIC, bytes, error)) << error;
+    return bytes;
+}
+
+std::string write_temp(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::string path = testing::TempDir() + "afterglow_sound_" + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+}
+
+const SoundData& clean_music() {
+    static SoundData data = [] {
+        SoundData d;
+        std::string error;
+        EXPECT_TRUE(decode_ogg(MUSIC, d, error)) << error;
+        return d;
+    }();
+    return data;
+}
+
+// Runs of differing samples as (first, last) sample indices; runs closer than
+// `join` samples count as one.
+std::vector<std::pair<int64_t, int64_t>> differing_spans(const std::vector<int16_t>& a,
+                                                          const std::vector<int16_t>& b,
+                                                          int64_t join) {
+    std::vector<std::pair<int64_t, int64_t>> spans;
+    const auto n = static_cast<int64_t>(std::min(a.size(), b.size()));
+    for (int64_t i = 0; i < n; ++i) {
+        if (a[i] == b[i]) continue;
+        if (!spans.empty() && i - spans.back().second <= join)
+            spans.back().second = i;
+        else
+            spans.push_back({i, i});
+    }
+    return spans;
+}
+
+struct DamageCase {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    int places;
+    double longest_gap_s;  // how much of the music may differ around each place
+};
+
+}  // namespace
+
+// Flipped bytes fail a page's checksum and a cut-out span loses whole pages:
+// the music must play on with a short gap, and every sample after the gap must
+// be exactly the undamaged one at the same position (nothing shifted earlier).
+TEST(DamagedMusic, PlaysOnWithEveryLaterSampleAtItsOwnPosition) {
+    const DamageCase cases[] = {
+        {"one flipped byte in the middle", [](auto& b) { b[b.size() / 2] ^= 0x5A; }, 1, 1.0},
+        {"bytes flipped in three places",
+         [](auto& b) {
+             for (double at : {0.2, 0.5, 0.8}) b[static_cast<size_t>(b.size() * at)] ^= 0xFF;
+         },
+         3, 1.0},
+        {"a span of 30000 bytes missing",
+         [](auto& b) {
+             auto at = b.begin() + static_cast<long>(b.size() * 0.3);
+             b.erase(at, at + 30000);
+         },
+         1, 3.0},
+    };
+    const SoundData& clean = clean_music();
+    ASSERT_FALSE(clean.samples.empty());
+    for (const DamageCase& c : cases) {
+        std::vector<uint8_t> bytes = music_bytes();
+        c.damage(bytes);
+        SoundData damaged;
+        std::string error;
+        ASSERT_TRUE(decode_ogg(write_temp("damaged.ogg", bytes), damaged, error))
+            << c.what << ": " << error;
+        EXPECT_EQ(damaged.rate, clean.rate) << c.what;
+        EXPECT_EQ(damaged.samples.size(), clean.samples.size()) << c.what;
+        const int64_t second = clean.rate * 2;
+        auto spans = differing_spans(clean.samples, damaged.samples, second);
+        EXPECT_EQ(spans.size(), static_cast<size_t>(c.places)) << c.what;
+        for (auto [first, last] : spans)
+            EXPECT_LT(last - first, static_cast<int64_t>(c.longest_gap_s * second))
+                << c.what << ": frames differ from " << first / 2 << " to " << last / 2;
+    }
+}
+
+// A stream cut short plays what it has, each sample where it belongs.
+TEST(DamagedMusic, EndingEarlyKeepsWhatCameBefore) {
+    std::vector<uint8_t> bytes = music_bytes();
+    bytes.resize(bytes.size() * 6 / 10 + 1234);
+    SoundData cut;
+    std::string error;
+    ASSERT_TRUE(decode_ogg(write_temp("cut.ogg", bytes), cut, error)) << error;
+    const SoundData& clean = clean_music();
+    EXPECT_GT(cut.samples.size(), clean.samples.size() * 55 / 100);
+    EXPECT_LT(cut.samples.size(), clean.samples.size() * 65 / 100);
+    EXPECT_TRUE(differing_spans(clean.samples, cut.samples, 0).empty());
+}
+
+// Refused at load time with one message that names the file and the reason.
+TEST(DamagedMusic, UnusableFilesAreRefusedByNameAndReason) {
+    std::vector<uint8_t> music = music_bytes();
+    std::vector<uint8_t> header_damaged = music;
+    header_damaged[40] ^= 0x01;  // inside the identification header's page
+    std::vector<uint8_t> headers_only(music.begin(), music.begin() + 4330);
+    std::vector<uint8_t> picture = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13};
+    const std::pair<std::string, std::string> cases[] = {
+        {write_temp("header.ogg", header_damaged), "not an Ogg Vorbis file"},
+        {write_temp("headers_only.ogg", headers_only), "no audio in file"},
+        {write_temp("picture.ogg", picture), "not an Ogg Vorbis file"},
+        {write_temp("empty.ogg", {}), "not an Ogg Vorbis file"},
+        {testing::TempDir() + "afterglow_no_such_music.ogg", "No such file or directory"},
+    };
+    for (const auto& [path, reason] : cases) {
+        EXPECT_EQ(load_sound(path, 0), nullptr) << path;
+        EXPECT_EQ(load_error(), path + ": " + reason);
+    }
+}
+
+// The loaded sound is decoded on in the background to exactly the whole file.
+TEST(MusicLoading, BackgroundDecodingEndsWithTheWholeMusic) {
+    const Sound* sound = load_sound(MUSIC, 0);
+    ASSERT_NE(sound, nullptr) << load_error();
+    const AudioClip* clip = sound_clip(sound);
+    EXPECT_GT(clip->ready.load(), 0);
+    EXPECT_EQ(sound_rate(sound), clean_music().rate);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (clip->ready.load() < clip->frames && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::vector<int16_t> samples(static_cast<size_t>(clip->frames) * 2, 0);
+    clip_mix_into(*clip, 0, samples.data(), clip->frames);
+    EXPECT_EQ(samples, clean_music().samples);
+}
+
+namespace {
+
+// Plays `clip` from `start_frame` for about `seconds` through SDL's disk driver
+// (which takes buffers at the real-time pace) and returns what the device was
+// given; nothing when no device was opened.
+std::vector<int16_t> play_to_file(const AudioClip* clip, int64_t start_frame, double seconds) {
+    std::string path = testing::TempDir() + "afterglow_sound_device.raw";
+    std::remove(path.c_str());
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    audio_play(clip, start_frame);
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    audio_close();
+    std::vector<uint8_t> bytes;
+    std::string error;
+    read_file_bytes(path, bytes, error);
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+}  // namespace
+
+// Started well beyond what is decoded, the device gets silence until decoding
+// gets there and then each frame at its own position: never an earlier frame late.
+TEST(MusicPlayback, StartsAtTheGivenFrameExactlyWhileStillDecoding) {
+    const Sound* sound = load_sound(MUSIC, 0);
+    ASSERT_NE(sound, nullptr) << load_error();
+    const AudioClip* clip = sound_clip(sound);
+    const int64_t start = 30LL * clip->rate + 123;
+    std::vector<int16_t> played = play_to_file(clip, start, 1.0);
+    const std::vector<int16_t>& music = clean_music().samples;
+    ASSERT_GT(played.size(), 40000u);
+    size_t silent = 0;
+    while (silent < played.size() && played[silent] == 0) ++silent;
+    ASSERT_LT(silent, played.size()) << "nothing but silence";
+    for (size_t i = silent; i < played.size(); ++i)
+        ASSERT_EQ(played[i], music[static_cast<size_t>(start) * 2 + i]) << "sample " << i;
+}
+
+// Past the end of the music nothing is left to play; at its very start the
+// device gets the music from frame 0.
+TEST(MusicPlayback, StartFrameZeroAndPastTheEnd) {
+    const Sound* sound = load_sound(MUSIC, 0);
+    ASSERT_NE(sound, nullptr) << load_error();
+    const AudioClip* clip = sound_clip(sound);
+    std::vector<int16_t> played = play_to_file(clip, 0, 0.3);
+    const std::vector<int16_t>& music = clean_music().samples;
+    ASSERT_GT(played.size(), 2000u);
+    EXPECT_TRUE(std::equal(played.begin(), played.end(), music.begin()));
+    played = play_to_file(clip, clip->frames, 0.2);
+    EXPECT_TRUE(played.empty()) << "the device was opened for nothing";
+}
