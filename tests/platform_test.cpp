@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 
 #include "effects/capture.h"
 #include "offscreen_harness.h"
+#include "platform/file_bytes.h"
 #include "platform/gl.h"
+#include "platform/picture_texels.h"
 
 namespace {
 
@@ -188,6 +192,83 @@ TEST_F(DrawingLayer, BrokenOrMissingPicturesAreReportedByName) {
     EXPECT_NE(load_error().find(junk), std::string::npos);
     EXPECT_EQ(load_sound(junk, 0), nullptr);
     EXPECT_NE(load_error().find(junk), std::string::npos);
+}
+
+namespace {
+
+// A PNG file whose header claims width x height, followed by `rows` real rows
+// of black and nothing more.
+std::string claimed_picture(const std::string& name, int width, int height, int rows) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * 3 * rows, 0);
+    std::string path = "/tmp/afterglow_platform_test_" + name + ".png";
+    EXPECT_TRUE(write_png_pixels(path, width, rows, false, pixels));
+    // Rewrite the height in the header and its checksum: the data stays short.
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(read_file_bytes(path, bytes, error)) << error;
+    for (int i = 0; i < 4; ++i) bytes[20 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
+    uint32_t crc = 0xFFFFFFFF;
+    for (int i = 12; i < 29; ++i) {
+        crc ^= bytes[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    crc ^= 0xFFFFFFFF;
+    for (int i = 0; i < 4; ++i) bytes[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+}
+
+long peak_rss_kb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+}  // namespace
+
+// The size in the header is refused before any pixel memory is taken: a claim of
+// 16000 x 16000 would otherwise cost a gigabyte before the missing data shows.
+TEST_F(DrawingLayer, OversizedPicturesAreRefusedBeforeAllocating) {
+    GLint gl_max = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gl_max);
+    const int limit = std::min(gl_max, 8192);
+    const struct {
+        int width, height;
+    } cases[] = {{16000, 16000}, {limit + 1, 1}, {1, limit + 1}, {100000, 3}};
+    for (auto c : cases) {
+        std::string path = claimed_picture("claim", c.width, c.height, 1);
+        const long before = peak_rss_kb();
+        EXPECT_EQ(load_image(path, 0), nullptr);
+        EXPECT_EQ(load_error(), path + ": picture too large (" + std::to_string(c.width) + " x " +
+                                    std::to_string(c.height) + "; the limit is " +
+                                    std::to_string(limit) + " on a side)");
+        EXPECT_LT(peak_rss_kb() - before, 64 * 1024) << c.width << " x " << c.height;
+    }
+    // At the limit the picture loads, data permitting.
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(read_file_bytes(claimed_picture("edge", limit, 2, 2), bytes, error)) << error;
+    PictureTexels texels;
+    EXPECT_TRUE(picture_texels(bytes, limit, false, texels, error)) << error;
+    EXPECT_EQ(texels.tex_width, limit);
+}
+
+// A lower limit from the GL is used as it is; none goes above 8192.
+TEST(PictureTexels, TheLimitIsTheGlMaximumCappedAt8192) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    const struct {
+        int side, max_side;
+        bool accepted;
+    } cases[] = {{4096, 4096, true}, {4097, 4096, false}, {8192, 16384, true}, {8193, 16384, false}};
+    for (auto c : cases) {
+        ASSERT_TRUE(read_file_bytes(claimed_picture("limit", c.side, 1, 1), bytes, error));
+        PictureTexels texels;
+        EXPECT_EQ(picture_texels(bytes, c.max_side, false, texels, error), c.accepted)
+            << c.side << " under " << c.max_side << ": " << error;
+    }
 }
 
 TEST(CaptureTextures, SidesArePowersOfTwoFrom256To2048) {

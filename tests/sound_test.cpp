@@ -15,6 +15,7 @@
 #include "platform/audio_clip.h"
 #include "platform/audio_sdl.h"
 #include "platform/platform.h"
+#include "platform/file_bytes.h"
 #include "platform/sound_file.h"
 
 namespace {

@@ -11,4 +11,11 @@ struct ImageData {
     std::vector<uint8_t> rgba;  // rows top-down, 4 bytes per pixel
 };
 
+// No picture is larger than this on a side, whatever the GL allows.
+constexpr int MAX_PICTURE_SIDE = 8192;
+
+// Decodes a whole PNG file's bytes. The size in the header is checked against
+// `max_side` before any pixel memory is taken.
+bool decode_png(const std::vector<uint8_t>& bytes, int max_side, ImageData& out,
+                std::string& error);
 bool decode_png(const std::string& path, ImageData& out, std::string& error);

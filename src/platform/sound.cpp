@@ -8,6 +8,7 @@
 #include "backend.h"
 #include "load_error.h"
 #include "platform.h"
+#include "file_bytes.h"
 #include "sound_file.h"
 
 struct Sound : AudioClip {

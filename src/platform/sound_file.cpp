@@ -3,9 +3,10 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "file_bytes.h"
 
 struct OggDecoder {
     std::vector<uint8_t> bytes;
@@ -117,23 +118,6 @@ bool decode_ogg_piece(OggDecoder& decoder, AudioClip& clip) {
     const int64_t end = ov_pcm_tell(&decoder.vf);
     clip_write(clip, end - frames, pcm, info->channels, frames);
     return true;
-}
-
-bool read_file_bytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        error = std::strerror(errno);
-        return false;
-    }
-    bytes.clear();
-    uint8_t buffer[65536];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) error = "read error";
-    return !failed;
 }
 
 bool decode_ogg(const std::string& path, SoundData& out, std::string& error) {

@@ -33,8 +33,6 @@ struct SoundData {
     std::vector<int16_t> samples;  // interleaved left, right
 };
 
-// Reads a whole file's bytes; false with the reason in `error`.
-bool read_file_bytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 // The whole file decoded at once, for tools and tests. Fails also when the
 // stream holds no audio at all.
 bool decode_ogg(const std::string& path, SoundData& out, std::string& error);
