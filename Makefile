@@ -1,10 +1,22 @@
-# make run   install what the demo needs, build it, generate data/, start it
-# make test  install the test tools too, build everything, then run the whole
-#            suite (under its own X server when there is no display)
+# make run       install what the demo needs, build it, generate data/, start it
+# make test      install the test tools too, build everything, then run the whole
+#                suite (under its own X server when there is no display)
+# make fuzz      build the fuzz targets with clang and run each for FUZZ_SECONDS
+# make sanitize  build everything with AddressSanitizer + UndefinedBehaviorSanitizer
+#                (clang) and run the suite but the real-time run and the Windows tests
 BUILD ?= build
+FUZZ_BUILD ?= build-fuzz
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
+CLANG = -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+# Leaks are errors; only the listed library internals are let through.
+SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 
-.PHONY: run test build deps deps-test configure clean
+.PHONY: run test build fuzz sanitize deps deps-test deps-checked configure clean
 
 run: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target afterglow
@@ -17,6 +29,17 @@ test: deps-test configure
 build: deps-test configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+fuzz: deps-checked configure
+	cmake --build $(BUILD) -j $(JOBS) --target assets
+	cmake -S . -B $(FUZZ_BUILD) $(CLANG) -DAFTERGLOW_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target picture_fuzz music_fuzz
+	$(SANITIZER_ENV) scripts/run-fuzz.sh $(FUZZ_BUILD) $(BUILD)/bin/data $(FUZZ_SECONDS)
+
+sanitize: deps-checked
+	cmake -S . -B $(SANITIZE_BUILD) $(CLANG) -DAFTERGLOW_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	$(SANITIZER_ENV) scripts/run-tests.sh $(SANITIZE_BUILD) -LE 'long|windows|web'
+
 configure:
 	cmake -S . -B $(BUILD)
 
@@ -26,5 +49,8 @@ deps:
 deps-test:
 	scripts/install-deps.sh run test
 
+deps-checked:
+	scripts/install-deps.sh run test checked
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD)

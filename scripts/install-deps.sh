@@ -2,6 +2,8 @@
 # Installs the Debian packages a make target needs, and nothing more:
 #   install-deps.sh run    building and running the demo
 #   install-deps.sh test   also the offscreen renderer, the test suite and its X server
+#   install-deps.sh checked   clang and its sanitizer runtimes, for the fuzz targets
+#                             and the sanitizer build (with run and test)
 # Idempotent: packages already installed are skipped.
 set -euo pipefail
 
@@ -17,13 +19,17 @@ test_packages=(
   xvfb xdotool x11-utils openbox
   ffmpeg
 )
+checked_packages=(
+  clang-14 libclang-rt-14-dev llvm-14
+)
 
 packages=("${run_packages[@]}")
 for target in "${@:-run}"; do
   case "$target" in
     run) ;;
     test) packages+=("${test_packages[@]}") ;;
-    *) echo "install-deps.sh: unknown target '$target' (run, test)" >&2; exit 2 ;;
+    checked) packages+=("${checked_packages[@]}") ;;
+    *) echo "install-deps.sh: unknown target '$target' (run, test, checked)" >&2; exit 2 ;;
   esac
 done
 

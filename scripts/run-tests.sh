@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Runs the whole CTest suite. Without a display, starts a private Xvfb with a
-# small window manager so the window tests have a real full-screen window.
+# Runs the whole CTest suite (or, with ctest arguments after the build folder,
+# a part of it). Without a display, starts a private Xvfb with a small window
+# manager so the window tests have a real full-screen window.
 set -euo pipefail
 build=${1:-build}
+shift || true
 
 cleanup() {
   [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
@@ -26,4 +28,4 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 cd "$build"
-ctest --output-on-failure
+ctest --output-on-failure "$@"

@@ -47,6 +47,7 @@ size_t read_bytes(void* dest, size_t size, size_t count, void* source) {
     auto* d = static_cast<OggDecoder*>(source);
     size_t wanted = size * count, left = d->bytes.size() - d->position;
     size_t n = std::min(wanted, left);
+    if (n == 0) return 0;  // an empty file has no data pointer to copy from
     std::memcpy(dest, d->bytes.data() + d->position, n);
     d->position += n;
     return size ? n / size : 0;
