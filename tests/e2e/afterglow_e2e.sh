@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real afterglow in a real window: usage afterglow_e2e.sh CASE BIN_DIR
-# Cases: other_folder_escape, quit_request, no_display, small_screen, missing_picture, letterbox, full_run.
+# Cases: other_folder_escape, quit_request, no_display, small_screen, missing_picture, letterbox,
+# audio_lost, minimised, escape_and_close, full_run.
 set -uo pipefail
 case_name=$1
 bin_dir=$(cd "$2" && pwd)
@@ -57,6 +58,24 @@ press_escape() {
   window=$(xdotool search --name '^afterglow$' | head -n 1)
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus "$window" >/dev/null 2>&1
   xdotool key Escape
+}
+
+# CPU time the demo has used, in clock ticks.
+cpu_ticks() {
+  awk '{print $14 + $15}' "/proc/$pid/stat"
+}
+
+# A checksum of the whole screen.
+screen_sum() {
+  ffmpeg -loglevel error -f x11grab -video_size 1280x800 -i "$DISPLAY" -frames:v 1 \
+    -f rawvideo -pix_fmt rgb24 - | md5sum
+}
+
+# Escape, then the demo must be gone with status 0 within a second.
+escape_ends_it() {
+  press_escape
+  wait_exit 5 || fail "still running 5 s after Escape"
+  [ "$status" -eq 0 ] || fail "status $status after Escape: $(cat "$work/stderr")"
 }
 
 # The colour of one pixel of the screen as "r g b".
@@ -135,6 +154,51 @@ case "$case_name" in
     fi
     press_escape
     wait_exit 5 || fail "still running after Escape"
+    ;;
+  audio_lost)
+    # SDL's file driver on a full disk: the device opens, then its first write
+    # fails and SDL drops it, as when headphones are pulled out.
+    need_display
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/full start_demo "$bin_dir/afterglow"
+    wait_for_window || fail "no window appeared: $(cat "$work/stderr")"
+    sleep 2
+    kill -0 "$pid" 2>/dev/null || fail "exited when the audio device went: $(cat "$work/stderr")"
+    before=$(screen_sum)
+    sleep 1
+    [ "$(screen_sum)" != "$before" ] || fail "the picture stopped when the audio device went"
+    escape_ends_it
+    ;;
+  minimised)
+    # Frames go on being drawn while the window is minimised and unfocused.
+    need_display
+    start_demo "$bin_dir/afterglow"
+    wait_for_window || fail "no window appeared: $(cat "$work/stderr")"
+    sleep 1
+    window=$(xdotool search --name '^afterglow$' | head -n 1)
+    xdotool windowminimize --sync "$window" >/dev/null 2>&1 || xdotool windowminimize "$window"
+    ticks=$(cpu_ticks)
+    sleep 2
+    kill -0 "$pid" 2>/dev/null || fail "exited when minimised: $(cat "$work/stderr")"
+    used=$(($(cpu_ticks) - ticks))
+    [ "$used" -gt 20 ] || fail "only $used ticks of CPU in 2 s while minimised: the demo stopped"
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+    sleep 0.5
+    before=$(screen_sum)
+    sleep 0.5
+    [ "$(screen_sum)" != "$before" ] || fail "the picture does not move after restoring the window"
+    escape_ends_it
+    ;;
+  escape_and_close)
+    # A second Escape and a close request right behind the first still end with 0.
+    need_display
+    start_demo "$bin_dir/afterglow"
+    wait_for_window || fail "no window appeared: $(cat "$work/stderr")"
+    sleep 1
+    press_escape
+    xdotool key Escape
+    kill -TERM "$pid" 2>/dev/null
+    wait_exit 5 || fail "still running 5 s after Escape"
+    [ "$status" -eq 0 ] || fail "status $status: $(cat "$work/stderr")"
     ;;
   full_run)
     need_display
