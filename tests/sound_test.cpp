@@ -150,7 +150,7 @@ TEST(MusicLoading, BackgroundDecodingEndsWithTheWholeMusic) {
     ASSERT_NE(sound, nullptr) << load_error();
     const AudioClip* clip = sound_clip(sound);
     EXPECT_GT(clip->ready.load(), 0);
-    EXPECT_EQ(sound_rate(sound), clean_music().rate);
+    EXPECT_EQ(clip->rate, clean_music().rate);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (clip->ready.load() < clip->frames && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -55,10 +55,6 @@ int key_hit(int key);
 // Sound. load_sound returns nullptr and fills load_error() on failure.
 const Sound* load_sound(const std::string& path, int flags);
 void play_sound(const Sound* sound);
-// Starts it `start_frame` sample frames in (frames per second: sound_rate), on
-// the same clock as play_sound, also while it is still being decoded.
-void play_sound_from(const Sound* sound, int64_t start_frame);
-int sound_rate(const Sound* sound);
 
 // Maths.
 double rnd(double a, double b = 0.0);

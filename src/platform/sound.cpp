@@ -60,14 +60,6 @@ const AudioClip* sound_clip(const Sound* sound) {
     return sound;
 }
 
-int sound_rate(const Sound* sound) {
-    return sound ? sound->rate : 0;
-}
-
 void play_sound(const Sound* sound) {
-    play_sound_from(sound, 0);
-}
-
-void play_sound_from(const Sound* sound, int64_t start_frame) {
-    if (sound) backend_play(sound, start_frame);
+    if (sound) backend_play(sound, 0);
 }
