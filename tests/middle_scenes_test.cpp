@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/demo_state.h"
+#include "scenes/demo_state.h"
 #include "demo_run.h"
 #include "offscreen_harness.h"
 #include "platform/platform.h"

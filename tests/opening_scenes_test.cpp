@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_state.h"
+#include "scenes/demo_state.h"
 #include "app/startup.h"
 #include "demo_run.h"
 #include "platform/image_file.h"

@@ -148,4 +148,17 @@ int backend_take_presses(int key) {
     return static_cast<int>(taken);
 }
 
-void backend_play(const AudioClip*) {}
+void backend_play(const AudioClip*, int64_t) {}
+
+void backend_skip_frame() {
+    ++off.frame;
+}
+
+bool backend_clock_follows_frames() {
+    return true;
+}
+
+void backend_frame_rate(int64_t& num, int64_t& den) {
+    num = off.config.fps_num;
+    den = off.config.fps_den;
+}

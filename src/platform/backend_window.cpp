@@ -18,6 +18,7 @@ struct Window {
     SDL_GLContext context = nullptr;
     int escape_presses = 0;
     bool pace_swaps = false;
+    int refresh_rate = 60;
     double frame_period_ms = 1000.0 / 60.0;
     uint64_t next_swap_ticks = 0;
     int quick_swaps = 0;  // consecutive swaps that returned at once: no real vsync
@@ -40,7 +41,8 @@ bool desktop_mode_fits(int width, int height, SDL_DisplayMode& mode) {
 }
 
 void choose_pacing(const SDL_DisplayMode& mode) {
-    win.frame_period_ms = 1000.0 / (mode.refresh_rate > 0 ? mode.refresh_rate : 60);
+    win.refresh_rate = mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    win.frame_period_ms = 1000.0 / win.refresh_rate;
     win.pace_swaps = SDL_GL_SetSwapInterval(1) != 0 || SDL_GL_GetSwapInterval() != 1;
     win.quick_swaps = 0;
     win.next_swap_ticks = 0;
@@ -184,6 +186,17 @@ int backend_take_presses(int key) {
     return presses;
 }
 
-void backend_play(const AudioClip* clip) {
-    audio_play(clip);
+void backend_play(const AudioClip* clip, int64_t start_frame) {
+    audio_play(clip, start_frame);
+}
+
+void backend_skip_frame() {}
+
+bool backend_clock_follows_frames() {
+    return false;
+}
+
+void backend_frame_rate(int64_t& num, int64_t& den) {
+    num = win.refresh_rate;
+    den = 1;
 }
