@@ -11,6 +11,8 @@ struct AudioClip;
 // Opens the display and makes a GL context current; on failure returns false
 // and sets `error` to the message the program prints.
 bool backend_open(int width, int height, std::string& error);
+// Asks the next backend_open for a window instead of the full screen.
+void backend_use_window(bool window);
 void backend_close();
 // The address of a GL entry point of the open context, or null.
 void* backend_gl_proc(const char* name);

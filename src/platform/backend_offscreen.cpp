@@ -137,6 +137,8 @@ void* backend_gl_proc(const char* name) {
 
 void backend_hide_pointer() {}
 
+void backend_use_window(bool) {}
+
 uint32_t backend_millisecs() {
     int64_t ms = offscreen_frame_ms(off.frame, off.config.fps_num, off.config.fps_den);
     return off.config.clock_origin_ms + static_cast<uint32_t>(ms);

@@ -22,6 +22,7 @@ struct Window {
     double frame_period_ms = 1000.0 / 60.0;
     uint64_t next_swap_ticks = 0;
     int quick_swaps = 0;  // consecutive swaps that returned at once: no real vsync
+    bool windowed = false;
 };
 Window win;
 
@@ -93,7 +94,20 @@ void pump_events() {
     }
 }
 
+SDL_Window* create_window(int width, int height, const SDL_DisplayMode& mode) {
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (win.windowed)
+        return SDL_CreateWindow("afterglow", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                height, flags | SDL_WINDOW_RESIZABLE);
+    return SDL_CreateWindow("afterglow", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, mode.w,
+                            mode.h, flags | SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 }  // namespace
+
+void backend_use_window(bool window) {
+    win.windowed = window;
+}
 
 bool backend_open(int width, int height, std::string& error) {
     error = "Unable to create graphics";
@@ -112,9 +126,7 @@ bool backend_open(int width, int height, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-    win.window = SDL_CreateWindow(
-        "afterglow", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, mode.w, mode.h,
-        SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI);
+    win.window = create_window(width, height, mode);
     if (!win.window) {
         SDL_Quit();
         return false;

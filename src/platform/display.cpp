@@ -70,6 +70,10 @@ bool set_graphics(int width, int height, int /*depth*/, int /*hertz*/) {
     return true;
 }
 
+void use_window(bool window) {
+    backend_use_window(window);
+}
+
 const std::string& graphics_error() {
     return screen.error;
 }

@@ -21,6 +21,9 @@ struct Sound;
 // Display. set_graphics returns false with a message in graphics_error() when the
 // display cannot be opened.
 bool set_graphics(int width, int height, int depth, int hertz);
+// Before set_graphics: a resizable window of the screen's size instead of full
+// screen, the picture scaled into it the same way.
+void use_window(bool window);
 const std::string& graphics_error();
 void end_graphics();
 void hide_mouse();
