@@ -30,6 +30,9 @@ struct DemoRunOptions {
     std::vector<int32_t> seek_ms;
 };
 
+// Seeking here runs the whole timeline without drawing: every record, no pixels.
+constexpr int32_t PAST_THE_END_MS = 160000;
+
 DemoRun run_offscreen_demo(const DemoRunOptions& options);
 
 // Frame index of the last frame of each scene (1..29), from the records.
