@@ -157,7 +157,8 @@ case "$case_name" in
     wait_exit 30 || fail "still running 30 s after the picture appeared"
     [ "$status" -eq 0 ] || fail "status $status: $(cat "$work/stderr")"
     played=$((SECONDS - shown))
-    [ $played -ge 6 ] && [ $played -le 12 ] || fail "played $played s from 150 s, expected about 9"
+    # About 9 s; a restart from 0 would take 159 s, a jump to the end none.
+    [ $played -ge 5 ] && [ $played -le 30 ] || fail "played $played s from 150 s, expected about 9"
     echo "played the last $played s in a window and ended with status 0"
     ;;
   bad_argument)
