@@ -12,6 +12,8 @@ struct AudioClip;
 // and sets `error` to the message the program prints.
 bool backend_open(int width, int height, std::string& error);
 void backend_close();
+// The address of a GL entry point of the open context, or null.
+void* backend_gl_proc(const char* name);
 // Shows the finished virtual screen (bound as the draw and read framebuffer)
 // and leaves it bound again afterwards.
 void backend_present(unsigned framebuffer, int width, int height);

@@ -131,6 +131,10 @@ void backend_present(unsigned, int, int) {
     ++off.frame;
 }
 
+void* backend_gl_proc(const char* name) {
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
+}
+
 void backend_hide_pointer() {}
 
 uint32_t backend_millisecs() {

@@ -164,6 +164,10 @@ void backend_present(unsigned framebuffer, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 
+void* backend_gl_proc(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
+
 void backend_hide_pointer() {
     SDL_ShowCursor(SDL_DISABLE);
 }

@@ -48,7 +48,8 @@ bool set_graphics(int width, int height, int /*depth*/, int /*hertz*/) {
         return false;
     }
     if (!backend_open(width, height, screen.error)) return false;
-    if (!create_virtual_screen(width, height)) {
+    std::string missing;
+    if (!gl_api_load(backend_gl_proc, missing) || !create_virtual_screen(width, height)) {
         backend_close();
         screen.error = "Unable to create graphics";
         return false;
