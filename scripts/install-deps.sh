@@ -21,7 +21,7 @@ test_packages=(
 )
 windows_packages=(
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
-  dpkg-dev
+  dpkg-dev ninja-build
   wine wine64
 )
 
