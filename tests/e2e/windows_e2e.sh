@@ -80,10 +80,15 @@ lit_between() {
 # A failure shown in a message box: it names $1, stays until a key is pressed,
 # and the program then exits with status $2.
 expect_message_box() {
-  wait_for_window || fail "no message box appeared: $(cat "$work/stderr")"
+  local deadline=$((SECONDS + 30))
+  until grep -q "msgbox.*$1" "$work/stderr" 2>/dev/null; do
+    kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $deadline ] ||
+      fail "no message box naming '$1': $(cat "$work/stderr")"
+    sleep 0.1
+  done
+  wait_for_window || fail "the message box has no window titled afterglow"
   sleep 1
   kill -0 "$pid" 2>/dev/null || fail "exited without waiting for the message box to be dismissed"
-  grep -q "msgbox.*$1" "$work/stderr" || fail "no message box naming '$1': $(cat "$work/stderr")"
   # Windows text mode ends lines with CR LF.
   tr -d '\r' <"$work/stderr" | grep -qx "afterglow: .*$1.*\|$1" || fail "no failure line on standard error"
   press Return
