@@ -1,6 +1,7 @@
 #include "demo_run.h"
 
 #include "app/demo.h"
+#include "app/startup.h"
 #include "platform/platform.h"
 
 DemoRun run_offscreen_demo(const DemoRunOptions& options) {
@@ -21,14 +22,22 @@ DemoRun run_offscreen_demo(const DemoRunOptions& options) {
     }
     offscreen_configure(config);
     rnd_reset();
+    size_t next_seek = 1;
     auto observe = [&](const FrameRecord& record) {
         int64_t frame = static_cast<int64_t>(run.records.size());
         run.records.push_back(record);
         if (want_pixels && options.keep(frame, record)) run.frames[frame] = std::move(pending);
         if (options.stop_after && options.stop_after(record))
             offscreen_reschedule_keys({{offscreen_frame_index(), KEY_ESCAPE}});
+        bool reached_seek = next_seek < options.seek_ms.size() &&
+                            offscreen_frame_ms(frame, options.fps_num, options.fps_den) >=
+                                options.seek_ms[next_seek - 1];
+        if (reached_seek)
+            fast_forward(
+                static_cast<int32_t>(options.clock_origin_ms) + options.seek_ms[next_seek++],
+                SEEK_DRAWN_FRAMES);
     };
-    run.status = run_demo(observe);
+    run.status = run_demo(observe, options.seek_ms.empty() ? 0 : options.seek_ms[0]);
     return run;
 }
 

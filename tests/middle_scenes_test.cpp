@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "app/demo_state.h"
 #include "demo_run.h"
 #include "offscreen_harness.h"
 #include "platform/platform.h"
 #include "scenes/bar_fan.h"
+#include "scenes/demo_state.h"
 #include "scenes/flare_ring.h"
 #include "scenes/petal_update.h"
 #include "scenes/scenes.h"

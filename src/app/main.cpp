@@ -1,5 +1,23 @@
-#include "app/demo.h"
+#include <cstdio>
+#include <string>
+#include <vector>
 
-int main() {
-    return run_demo();
+#include "app/arguments.h"
+#include "app/demo.h"
+#include "platform/failure_report.h"
+#include "platform/platform.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    DemoArguments parsed = parse_arguments(args);
+    if (!parsed.error.empty()) {
+        report_failure("afterglow: " + parsed.error);
+        return EXIT_BAD_ARGUMENTS;
+    }
+    if (parsed.help) {
+        std::fputs(demo_usage_text(), stdout);
+        return 0;
+    }
+    use_window(parsed.window);
+    return run_demo({}, parsed.start_at_ms);
 }

@@ -61,7 +61,7 @@ void fill_sprite_tables(DemoState& state) {
 
 }  // namespace
 
-int start_up(DemoState& state) {
+int start_up(DemoState& state, int32_t start_at_ms) {
     enter_program_folder();
     if (!set_graphics(640, 480, 32, 0)) {
         report_failure(graphics_error());
@@ -74,6 +74,7 @@ int start_up(DemoState& state) {
     fill_sprite_tables(state);
     state.house = load_sound(MUSIC_FILE, 0);
     if (!state.house) return fail(load_error(), EXIT_BAD_DATA);
+    if (start_at_ms > 0) fast_forward(millisecs() + start_at_ms, SEEK_DRAWN_FRAMES);
     play_sound(state.house);
     state.start_ms = millisecs();
     set_cls_color(200, 100, 15);

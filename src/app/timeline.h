@@ -5,7 +5,7 @@
 #include <functional>
 #include <span>
 
-#include "app/demo_state.h"
+#include "scenes/demo_state.h"
 #include "scenes/scenes.h"
 
 // Form A takes the end test's reading at the top of the frame, form B after cls.

@@ -60,7 +60,7 @@ bool open_device(int rate) {
 
 }  // namespace
 
-void audio_play(const AudioClip* clip) {
+void audio_play(const AudioClip* clip, int64_t start_frame) {
     if (!clip || clip->samples.empty() || out.failed) return;
     if (out.device == 0 && !open_device(clip->rate)) {
         out.failed = true;
@@ -69,7 +69,8 @@ void audio_play(const AudioClip* clip) {
         return;
     }
     SDL_LockAudioDevice(out.device);
-    out.channels.push_back(Channel{clip, 0});
+    size_t start = static_cast<size_t>(std::max<int64_t>(start_frame, 0)) * 2;
+    if (start < clip->samples.size()) out.channels.push_back(Channel{clip, start});
     SDL_UnlockAudioDevice(out.device);
 }
 

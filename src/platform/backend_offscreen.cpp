@@ -137,6 +137,8 @@ void* backend_gl_proc(const char* name) {
 
 void backend_hide_pointer() {}
 
+void backend_use_window(bool) {}
+
 uint32_t backend_millisecs() {
     int64_t ms = offscreen_frame_ms(off.frame, off.config.fps_num, off.config.fps_den);
     return off.config.clock_origin_ms + static_cast<uint32_t>(ms);
@@ -148,4 +150,17 @@ int backend_take_presses(int key) {
     return static_cast<int>(taken);
 }
 
-void backend_play(const AudioClip*) {}
+void backend_play(const AudioClip*, int64_t) {}
+
+void backend_skip_frame() {
+    ++off.frame;
+}
+
+bool backend_clock_follows_frames() {
+    return true;
+}
+
+void backend_frame_rate(int64_t& num, int64_t& den) {
+    num = off.config.fps_num;
+    den = off.config.fps_den;
+}

@@ -4,6 +4,7 @@
 
 #include "backend.h"
 #include "draw_state.h"
+#include "fast_forward.h"
 #include "gl.h"
 #include "gl_shadow.h"
 #include "platform.h"
@@ -43,6 +44,7 @@ void set_pixel_projection(int width, int height) {
 bool set_graphics(int width, int height, int /*depth*/, int /*hertz*/) {
     if (screen.open) end_graphics();
     screen.error.clear();
+    fast_forward_reset();
     if (width <= 0 || height <= 0) {
         screen.error = "Graphics mode does not exist";
         return false;
@@ -68,6 +70,10 @@ bool set_graphics(int width, int height, int /*depth*/, int /*hertz*/) {
     return true;
 }
 
+void use_window(bool window) {
+    backend_use_window(window);
+}
+
 const std::string& graphics_error() {
     return screen.error;
 }
@@ -84,7 +90,9 @@ void hide_mouse() {
 
 void flip() {
     if (!screen.open) return;
-    backend_present(screen.framebuffer, screen.width, screen.height);
+    if (fast_forward_shows_frame())
+        backend_present(screen.framebuffer, screen.width, screen.height);
+    fast_forward_next_frame();
 }
 
 void cls() {

@@ -35,11 +35,11 @@ bool silent = false;
 GlApi gl_api = real_api;
 
 bool gl_api_load(GlProcLoader get_proc, std::string& missing) {
-#define LOAD_ENTRY(ret, name, params)                                                    \
+#define LOAD_ENTRY(ret, name, params)                                              \
     real_api.name = reinterpret_cast<ret(APIENTRY*) params>(get_proc("gl" #name)); \
-    if (!real_api.name) {                                                             \
-        missing = "gl" #name;                                                         \
-        return false;                                                                 \
+    if (!real_api.name) {                                                          \
+        missing = "gl" #name;                                                      \
+        return false;                                                              \
     }
     GL_LOADED_ENTRIES(LOAD_ENTRY)
 #undef LOAD_ENTRY

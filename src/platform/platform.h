@@ -21,6 +21,9 @@ struct Sound;
 // Display. set_graphics returns false with a message in graphics_error() when the
 // display cannot be opened.
 bool set_graphics(int width, int height, int depth, int hertz);
+// Before set_graphics: a resizable window of the screen's size instead of full
+// screen, the picture scaled into it the same way.
+void use_window(bool window);
 const std::string& graphics_error();
 void end_graphics();
 void hide_mouse();
@@ -51,6 +54,15 @@ int32_t millisecs();
 // millisecs() - start in 32-bit two's complement, so a counter wrap changes nothing.
 int32_t millisecs_since(int32_t start);
 int key_hit(int key);
+
+// Fast-forward, for seeking: the frames after this call run through everything
+// but GL (nothing drawn, nothing shown) on a virtual clock at the display's frame
+// rate, until the clock reaches `until_ms` less `drawn_frames` frames; those last
+// frames are drawn but not shown, so the feedback textures fill as they would;
+// frames from `until_ms` on are normal, a real clock going on from the virtual
+// one. A sound started meanwhile plays from where the clock says it has got to.
+void fast_forward(int32_t until_ms, int drawn_frames);
+bool fast_forwarding();
 
 // Sound. load_sound returns nullptr and fills load_error() on failure.
 const Sound* load_sound(const std::string& path, int flags);

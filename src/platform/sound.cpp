@@ -2,6 +2,7 @@
 
 #include "audio_clip.h"
 #include "backend.h"
+#include "fast_forward.h"
 #include "load_error.h"
 #include "platform.h"
 #include "sound_file.h"
@@ -27,5 +28,5 @@ const Sound* load_sound(const std::string& path, int /*flags*/) {
 }
 
 void play_sound(const Sound* sound) {
-    if (sound) backend_play(sound);
+    if (sound && !fast_forward_holds_sound(sound)) backend_play(sound, 0);
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real afterglow in a real window: usage afterglow_e2e.sh CASE BIN_DIR
-# Cases: other_folder_escape, quit_request, no_display, small_screen, missing_picture, letterbox, full_run.
+# Cases: other_folder_escape, quit_request, no_display, small_screen, missing_picture, letterbox,
+# start_in_window, bad_argument, full_run.
 set -uo pipefail
 case_name=$1
 bin_dir=$(cd "$2" && pwd)
@@ -24,9 +25,9 @@ need_display() {
   fi
 }
 
-# Starts afterglow from $work (not its own folder) in the background.
+# Starts afterglow (with any arguments) from $work, not its own folder, in the background.
 start_demo() {
-  (cd "$work" && exec "$1" 2>"$work/stderr") &
+  (cd "$work" && exec "$@" 2>"$work/stderr") &
   pid=$!
 }
 
@@ -135,6 +136,36 @@ case "$case_name" in
     fi
     press_escape
     wait_exit 5 || fail "still running after Escape"
+    ;;
+  start_in_window)
+    # 150 s in, the last 9 s play in a window and the demo ends by itself.
+    need_display
+    start_demo "$bin_dir/afterglow" --start 150 --window
+    wait_for_window || fail "no window appeared: $(cat "$work/stderr")"
+    shown=$SECONDS
+    window=$(xdotool search --name '^afterglow$' | head -n 1)
+    geometry=$(xdotool getwindowgeometry "$window" | grep Geometry | awk '{print $2}')
+    [ "$geometry" = "640x480" ] || fail "window is $geometry, expected 640x480"
+    sleep 3
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    [ "$(pixel $((X + 320)) $((Y + 240)))" != "0 0 0" ] || fail "the window shows nothing"
+    wait_exit 30 || fail "still running 30 s after the window appeared"
+    [ "$status" -eq 0 ] || fail "status $status: $(cat "$work/stderr")"
+    played=$((SECONDS - shown))
+    [ $played -ge 7 ] && [ $played -le 14 ] || fail "played $played s from 150 s, expected about 9"
+    echo "played the last $played s in a window and ended with status 0"
+    ;;
+  bad_argument)
+    need_display
+    for args in "--start" "--start 12x" "--start 400" "--fullscreen"; do
+      # shellcheck disable=SC2086
+      (cd "$work" && "$bin_dir/afterglow" $args 2>"$work/stderr")
+      status=$?
+      [ "$status" -eq 2 ] || fail "'$args': status $status, expected 2"
+      [ "$(wc -l <"$work/stderr")" -eq 1 ] || fail "'$args': expected one line: $(cat "$work/stderr")"
+    done
+    xdotool search --name '^afterglow$' >/dev/null 2>&1 && fail "a window opened"
+    "$bin_dir/afterglow" --help | grep -q -- "--start S" || fail "--help does not list --start"
     ;;
   full_run)
     need_display

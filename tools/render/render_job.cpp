@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/demo.h"
+#include "app/startup.h"
 #include "interrupt.h"
 #include "platform/offscreen.h"
 #include "platform/platform.h"
@@ -59,6 +60,30 @@ RenderJob::RenderJob(RenderOptions options)
         last_frame_ = last_frame_ ? std::min(*last_frame_, before_to) : before_to;
     }
     progress_ = Progress(expected_frames());
+    if (!options_.no_seek) {
+        for (const auto& [frame, names] : still_names_) seek_frames_.push_back(frame);
+        if (seek_frames_.empty() && first_written_ > 0) seek_frames_.push_back(first_written_);
+    }
+}
+
+int32_t RenderJob::frame_ms(int64_t frame) const {
+    return static_cast<int32_t>(offscreen_frame_ms(frame, options_.fps.num, options_.fps.den));
+}
+
+// The scene time the run starts at: the first seek target; for a log alone,
+// past the end, so the whole timeline runs without drawing.
+int32_t RenderJob::start_at_ms() const {
+    bool log_only = options_.log && !options_.bench && !video() && !frames();
+    if (log_only && !options_.no_seek) return (end_second(timeline().back().end_b) + 1) * 1000;
+    return seek_frames_.empty() ? 0 : frame_ms(seek_frames_.front());
+}
+
+// After a target frame has been shown, fast-forward to the next one.
+void RenderJob::seek_on_after(int64_t frame) {
+    while (next_seek_ < seek_frames_.size() && seek_frames_[next_seek_] <= frame) ++next_seek_;
+    bool was_target = next_seek_ > 0 && seek_frames_[next_seek_ - 1] == frame;
+    if (was_target && next_seek_ < seek_frames_.size())
+        fast_forward(frame_ms(seek_frames_[next_seek_]), SEEK_DRAWN_FRAMES);
 }
 
 int64_t RenderJob::expected_frames() const {
@@ -119,7 +144,8 @@ int RenderJob::run() {
 
     auto start = Clock::now();
     previous_frame_end_ = start;
-    int status = run_demo([this](const FrameRecord& record) { end_of_frame(record); });
+    int status =
+        run_demo([this](const FrameRecord& record) { end_of_frame(record); }, start_at_ms());
     double wall_seconds = std::chrono::duration<double>(Clock::now() - start).count();
     progress_.finish();
 
@@ -129,16 +155,20 @@ int RenderJob::run() {
 }
 
 void RenderJob::take_frame(int64_t frame, const uint8_t* rgb, int width, int height) {
+    if (failure_.empty()) failure_ = writer_.failure();
     if (frame < first_written_ || !failure_.empty() || interrupted()) return;
     if (width != SCREEN_WIDTH || height != SCREEN_HEIGHT) {
         failure_ = "unexpected screen size " + std::to_string(width) + "x" + std::to_string(height);
         return;
     }
     if (video()) {
-        if (ffmpeg_.write_frame(rgb, static_cast<size_t>(width) * height * 3))
-            ++frames_written_;
-        else if (!interrupted())
-            failure_ = "ffmpeg stopped reading frames";
+        auto pixels = std::make_shared<std::vector<uint8_t>>(
+            rgb, rgb + static_cast<size_t>(width) * height * 3);
+        writer_.push([this, pixels]() -> std::string {
+            if (ffmpeg_.write_frame(pixels->data(), pixels->size()) || interrupted()) return {};
+            return "ffmpeg stopped reading frames";
+        });
+        ++frames_written_;
         return;
     }
     if (options_.stills.empty()) {
@@ -152,15 +182,20 @@ void RenderJob::take_frame(int64_t frame, const uint8_t* rgb, int width, int hei
 
 void RenderJob::write_png_frame(const std::string& name, const uint8_t* rgb, int width,
                                 int height) {
-    OutputFile file((std::filesystem::path(options_.frames_dir) / name).string());
-    std::string error;
-    if (file.create(error) && write_rgb_png(file.temporary_path(), rgb, width, height, error) &&
-        file.commit(error)) {
-        ++frames_written_;
-        stills_written_.push_back(name);
-        return;
-    }
-    failure_ = error;
+    auto path = (std::filesystem::path(options_.frames_dir) / name).string();
+    auto pixels =
+        std::make_shared<std::vector<uint8_t>>(rgb, rgb + static_cast<size_t>(width) * height * 3);
+    writer_.push([path, pixels, width, height]() -> std::string {
+        OutputFile file(path);
+        std::string error;
+        if (file.create(error) &&
+            write_rgb_png(file.temporary_path(), pixels->data(), width, height, error) &&
+            file.commit(error))
+            return {};
+        return error;
+    });
+    ++frames_written_;
+    stills_written_.push_back(name);
 }
 
 void RenderJob::end_of_frame(const FrameRecord& record) {
@@ -177,6 +212,7 @@ void RenderJob::end_of_frame(const FrameRecord& record) {
         if (frame == 0) first_frame_ms_ = draw_ms;  // includes start-up: kept apart
     }
     spans_.add(frame, record, timed && frame > 0 ? draw_ms : -1);
+    seek_on_after(frame);
     progress_.update(frame + 1);
     bool reached_end = last_frame_ && frame >= *last_frame_;
     if (reached_end || interrupted() || !failure_.empty())
@@ -184,6 +220,8 @@ void RenderJob::end_of_frame(const FrameRecord& record) {
 }
 
 int RenderJob::finish(int demo_status) {
+    // Everything queued is on disk or in the pipe before anything is judged.
+    if (std::string error = writer_.finish(); failure_.empty()) failure_ = error;
     if (interrupted()) {
         ffmpeg_.abort();
         if (video_file_) video_file_->discard();
