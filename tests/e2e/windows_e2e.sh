@@ -48,6 +48,15 @@ wait_exit() {
   return 0
 }
 
+# Unpacks and starts the demo, and lets it play $1 seconds in its window.
+play_for() {
+  unpack
+  start_demo
+  wait_for_window || fail "no window appeared: $(cat "$work/stderr")"
+  sleep "$1"
+  kill -0 "$pid" 2>/dev/null || fail "exited early: $(cat "$work/stderr")"
+}
+
 # The demo's window and its message boxes are both titled "afterglow".
 wait_for_window() {
   for _ in $(seq 300); do
@@ -105,11 +114,7 @@ case "$case_name" in
     [ -f "$WINEPREFIX/system.reg" ] || fail "wineboot did not create $WINEPREFIX"
     ;;
   letterbox)
-    unpack
-    start_demo
-    wait_for_window || fail "no window appeared: $(cat "$work/stderr")"
-    sleep 4
-    kill -0 "$pid" 2>/dev/null || fail "exited early: $(cat "$work/stderr")"
+    play_for 4
     # 640 x 480 in 1280 x 800 keeps 4:3: a box about 1067 wide (x 107 to 1173)
     # between black bars, from the top edge to the bottom edge.
     middle=$(screen_row 400)
@@ -121,17 +126,14 @@ case "$case_name" in
     echo "lit pixels: left bar $left_bar, right bar $right_bar, picture row $picture, top row $picture_top"
     [ "$left_bar" -eq 0 ] || fail "the left bar is not black"
     [ "$right_bar" -eq 0 ] || fail "the right bar is not black"
+    # A quarter of the row lit at least: not a black or half-drawn picture.
     [ "$picture" -gt 265 ] || fail "the picture is black or does not fill its box"
     [ "$picture_top" -gt 0 ] || fail "the picture does not reach the top edge"
     press Escape
     wait_exit 5 || fail "still running after Escape"
     ;;
   escape)
-    unpack
-    start_demo
-    wait_for_window || fail "no window appeared: $(cat "$work/stderr")"
-    sleep 2
-    kill -0 "$pid" 2>/dev/null || fail "exited early: $(cat "$work/stderr")"
+    play_for 2
     press Escape
     start=$(date +%s%N)
     wait_exit 5 || fail "still running 5 s after Escape"
