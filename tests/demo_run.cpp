@@ -1,7 +1,6 @@
 #include "demo_run.h"
 
 #include "app/demo.h"
-#include "app/startup.h"
 #include "platform/platform.h"
 
 DemoRun run_offscreen_demo(const DemoRunOptions& options) {
@@ -12,32 +11,27 @@ DemoRun run_offscreen_demo(const DemoRunOptions& options) {
     config.clock_origin_ms = options.clock_origin_ms;
     config.keys = options.keys;
     Screenshot pending;
-    bool want_pixels = static_cast<bool>(options.keep);
-    if (want_pixels) {
+    bool fresh = false;
+    if (options.keep) {
         // Pixels arrive at flip, before the frame's record: hold them until then.
-        config.on_frame = [&pending](int64_t, const uint8_t* rgb, int w, int h) {
+        config.on_frame = [&pending, &fresh](int64_t, const uint8_t* rgb, int w, int h) {
             pending =
                 Screenshot{w, h, std::vector<uint8_t>(rgb, rgb + static_cast<size_t>(w) * h * 3)};
+            fresh = true;
         };
     }
     offscreen_configure(config);
     rnd_reset();
-    size_t next_seek = 1;
     auto observe = [&](const FrameRecord& record) {
         int64_t frame = static_cast<int64_t>(run.records.size());
         run.records.push_back(record);
-        if (want_pixels && options.keep(frame, record)) run.frames[frame] = std::move(pending);
+        // A frame run without being shown has no pixels to keep.
+        if (fresh && options.keep(frame, record)) run.frames[frame] = std::move(pending);
+        fresh = false;
         if (options.stop_after && options.stop_after(record))
             offscreen_reschedule_keys({{offscreen_frame_index(), KEY_ESCAPE}});
-        bool reached_seek = next_seek < options.seek_ms.size() &&
-                            offscreen_frame_ms(frame, options.fps_num, options.fps_den) >=
-                                options.seek_ms[next_seek - 1];
-        if (reached_seek)
-            fast_forward(
-                static_cast<int32_t>(options.clock_origin_ms) + options.seek_ms[next_seek++],
-                SEEK_DRAWN_FRAMES);
     };
-    run.status = run_demo(observe, options.seek_ms.empty() ? 0 : options.seek_ms[0]);
+    run.status = run_demo(observe, options.seek_ms);
     return run;
 }
 

@@ -24,9 +24,8 @@ struct DemoRunOptions {
     std::function<bool(int64_t frame, const FrameRecord& record)> keep;
     // Stops the run (as Escape would) after the first frame for which this says yes.
     std::function<bool(const FrameRecord& record)> stop_after;
-    // Scene times to seek to in turn (fast-forward, then the last frames drawn):
-    // the run starts at the first; after the frame that reaches one, it seeks on
-    // to the next. Only those frames and the ones after the last are shown.
+    // Scene times to seek to: only the frames at those times and every frame
+    // after the last are shown (and kept); records come from every frame.
     std::vector<int32_t> seek_ms;
 };
 

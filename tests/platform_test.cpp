@@ -215,7 +215,12 @@ TEST(FastForward, SilentFramesDrawNothingAndSettingsCarryOver) {
     open_test_screen(config);
     set_cls_color(0, 0, 0);
     cls();
-    fast_forward(millisecs() + 1000, 2);  // frames 0-7 silent, 8-9 drawn unshown
+    fast_forward_survey(1000);
+    for (int frame = 0; frame <= 10; ++frame) flip();
+    EXPECT_TRUE(fast_forward_survey_done());
+    EXPECT_EQ(offscreen_frame_index(), 0) << "the survey moved the back end's frame clock";
+    // Nothing copies a texture here, so frames 0-9 all run silent.
+    fast_forward_to({1000});
     ASSERT_TRUE(fast_forwarding());
     set_cls_color(10, 20, 30);
     cls();

@@ -8,30 +8,25 @@
 namespace {
 
 // One moment in every scene family, some right after a cut, in time order.
-// A mosaic drawn with linear filtering or a fractional size samples texels of
-// capture texture 2 that only a larger mosaic wrote, possibly long before the
-// frames drawn ahead of a seek target (scenes 17-18: scene 8's; the closing
-// loop: up to one pulse earlier). Those frames may differ in that edge band.
-struct Target {
-    int32_t ms;
-    bool mosaic_edge_may_differ;
-};
-constexpr Target TARGETS[] = {
-    {4500, false},    // turning picture, 3 x 3 tiles
-    {8000, false},    // scene 5's single frame
-    {9500, false},    // turning picture with the green mosaic
-    {19500, false},   // particle burst
-    {33500, false},   // bar fan with the thumbnail strip
-    {53000, true},    // image swirl, mirrored
-    {67000, false},   // flare ring with the blocky mosaic
-    {82000, false},   // particle field with the green mosaic and pic10
-    {96000, false},   // second bar fan, mirrored
-    {100500, false},  // the still
-    {101000, false},  // the field re-seeded: first frame of scene 26
-    {119000, false},  // particle field with thumbnails
-    {126000, false},  // credits
-    {140000, true},   // closing picture
-    {158900, true},   // the last frames
+// Several read texels of a capture texture that a copy wrote long before: the
+// soft mosaic of scenes 17-18 shows texels only scene 8's larger mosaic wrote,
+// the closing loop's pulsing mosaic those of earlier pulses.
+constexpr int32_t TARGETS_MS[] = {
+    4500,    // turning picture, 3 x 3 tiles
+    8000,    // scene 5's single frame
+    9500,    // turning picture with the green mosaic
+    19500,   // particle burst
+    33500,   // bar fan with the thumbnail strip
+    53000,   // image swirl, mirrored
+    67000,   // flare ring with the blocky mosaic
+    82000,   // particle field with the green mosaic and pic10
+    96000,   // second bar fan, mirrored
+    100500,  // the still
+    101000,  // the field re-seeded: first frame of scene 26
+    119000,  // particle field with thumbnails
+    126000,  // credits
+    140000,  // closing picture
+    158900,  // the last frames
 };
 
 constexpr int64_t FPS = 10;
@@ -41,8 +36,8 @@ int64_t frame_at(int32_t ms) {
 }
 
 bool is_target(int64_t frame) {
-    for (const Target& target : TARGETS)
-        if (frame_at(target.ms) == frame) return true;
+    for (int32_t ms : TARGETS_MS)
+        if (frame_at(ms) == frame) return true;
     return false;
 }
 
@@ -50,8 +45,7 @@ DemoRun run_keeping_targets(bool seek) {
     DemoRunOptions options;
     options.fps_num = FPS;
     options.keep = [](int64_t frame, const FrameRecord&) { return is_target(frame); };
-    if (seek)
-        for (const Target& target : TARGETS) options.seek_ms.push_back(target.ms);
+    if (seek) options.seek_ms.assign(std::begin(TARGETS_MS), std::end(TARGETS_MS));
     return run_offscreen_demo(options);
 }
 
@@ -76,13 +70,11 @@ TEST(Seek, EveryTargetFrameMatchesTheFullyDrawnFramePixelForPixel) {
         ASSERT_EQ(seeked.records[i].scene, full.records[i].scene) << "frame " << i;
         ASSERT_EQ(seeked.records[i].end_test_ms, full.records[i].end_test_ms) << "frame " << i;
     }
-    for (const Target& target : TARGETS) {
-        int64_t frame = frame_at(target.ms);
-        ASSERT_TRUE(full.frames.count(frame) && seeked.frames.count(frame)) << target.ms << " ms";
-        int differing = differing_pixels(full.frames[frame], seeked.frames[frame]);
-        // The edge band of a mosaic cell: at most a twentieth of the screen.
-        int allowed = target.mosaic_edge_may_differ ? 640 * 480 / 20 : 0;
-        EXPECT_LE(differing, allowed) << "at " << target.ms << " ms (frame " << frame << ", scene "
-                                      << full.records[frame].scene << ")";
+    for (int32_t ms : TARGETS_MS) {
+        int64_t frame = frame_at(ms);
+        ASSERT_TRUE(full.frames.count(frame) && seeked.frames.count(frame)) << ms << " ms";
+        EXPECT_EQ(differing_pixels(full.frames[frame], seeked.frames[frame]), 0)
+            << "at " << ms << " ms (frame " << frame << ", scene " << full.records[frame].scene
+            << ")";
     }
 }

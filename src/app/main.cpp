@@ -19,5 +19,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     use_window(parsed.window);
-    return run_demo({}, parsed.start_at_ms);
+    std::vector<int32_t> seek_ms;
+    if (parsed.start_at_ms > 0) seek_ms.push_back(parsed.start_at_ms);
+    return run_demo({}, seek_ms);
 }

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "effects/capture.h"
@@ -61,7 +62,7 @@ void fill_sprite_tables(DemoState& state) {
 
 }  // namespace
 
-int start_up(DemoState& state, int32_t start_at_ms) {
+int open_and_load(DemoState& state) {
     enter_program_folder();
     if (!set_graphics(640, 480, 32, 0)) {
         report_failure(graphics_error());
@@ -71,12 +72,22 @@ int start_up(DemoState& state, int32_t start_at_ms) {
     hide_mouse();
     auto_mid_handle(true);
     if (!load_pictures(state.pictures)) return fail(load_error(), EXIT_BAD_DATA);
-    fill_sprite_tables(state);
+    // Loaded ahead of the first random draws, which touch nothing of it.
     state.house = load_sound(MUSIC_FILE, 0);
     if (!state.house) return fail(load_error(), EXIT_BAD_DATA);
-    if (start_at_ms > 0) fast_forward(millisecs() + start_at_ms, SEEK_DRAWN_FRAMES);
+    return 0;
+}
+
+void start_clock(DemoState& state, const std::function<void()>& before_music) {
+    fill_sprite_tables(state);
+    if (before_music) before_music();
     play_sound(state.house);
     state.start_ms = millisecs();
     set_cls_color(200, 100, 15);
-    return 0;
+}
+
+int start_up(DemoState& state) {
+    int status = open_and_load(state);
+    if (status == 0) start_clock(state);
+    return status;
 }

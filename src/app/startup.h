@@ -1,10 +1,8 @@
 #pragma once
 
-#include "scenes/demo_state.h"
+#include <functional>
 
-// Frames drawn (unshown) before a seek target, so the feedback textures hold
-// what they would have held after drawing every frame.
-constexpr int SEEK_DRAWN_FRAMES = 8;
+#include "scenes/demo_state.h"
 
 // Exit statuses of start-up failures.
 constexpr int EXIT_NO_DISPLAY = 255;
@@ -12,6 +10,10 @@ constexpr int EXIT_BAD_DATA = 1;
 
 // Everything before the first frame: folder, display, capture textures, pictures,
 // tables, first random draws, music and clock. Returns 0, or the exit status
-// after printing one line to standard error. With `start_at_ms` the frames up to
-// that scene time are fast-forwarded and the music starts there.
-int start_up(DemoState& state, int32_t start_at_ms = 0);
+// after printing one line to standard error.
+int start_up(DemoState& state);
+// Its two halves: what is opened and loaded once (returns as start_up does),
+// and what a second run of the timeline repeats: the first draws, the music and
+// the clock. `before_music` runs right before the music starts.
+int open_and_load(DemoState& state);
+void start_clock(DemoState& state, const std::function<void()>& before_music = {});

@@ -35,5 +35,7 @@ struct FrameRecord {
 };
 using FrameObserver = std::function<void(const FrameRecord&)>;
 
-enum class TimelineEnd { finished, escaped };
-TimelineEnd run_timeline(DemoState& state, const FrameObserver& observer = {});
+enum class TimelineEnd { finished, escaped, stopped };
+// `stop`, asked after every frame, ends the run early when it says yes.
+TimelineEnd run_timeline(DemoState& state, const FrameObserver& observer = {},
+                         const std::function<bool()>& stop = {});

@@ -64,10 +64,15 @@ bool set_graphics(int width, int height, int /*depth*/, int /*hertz*/) {
     glDisable(GL_CULL_FACE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    shadow_reset();
-    draw_state_reset();
+    reset_drawing_state();
+    fast_forward_set_viewport(width, height);
     glClear(GL_COLOR_BUFFER_BIT);
     return true;
+}
+
+void reset_drawing_state() {
+    shadow_reset();
+    draw_state_reset();
 }
 
 void use_window(bool window) {

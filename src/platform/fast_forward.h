@@ -16,3 +16,5 @@ void fast_forward_next_frame();
 bool fast_forward_holds_sound(const AudioClip* clip);
 // Forgets any fast-forward in progress (a new display).
 void fast_forward_reset();
+// The viewport the effects' quads cover, in pixels.
+void fast_forward_set_viewport(int width, int height);

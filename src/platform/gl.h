@@ -40,6 +40,10 @@
 #define glGetTexImage gl_api.GetTexImage
 #define glReadPixels gl_api.ReadPixels
 #define glFinish gl_api.Finish
+#define glIsEnabled gl_api.IsEnabled
+#define glIsTexture gl_api.IsTexture
+#define glGetTexParameteriv gl_api.GetTexParameteriv
+#define glGetTexLevelParameteriv gl_api.GetTexLevelParameteriv
 
 #define glGenFramebuffers gl_api.GenFramebuffers
 #define glGenRenderbuffers gl_api.GenRenderbuffers

@@ -52,6 +52,15 @@ void gl_api_silence(bool on) {
     gl_api = on ? silent_api() : real_api;
 }
 
+GlApi gl_api_silent_table() {
+    return silent_api();
+}
+
+void gl_api_use(const GlApi& api) {
+    silent = true;
+    gl_api = api;
+}
+
 bool gl_api_silent() {
     return silent;
 }

@@ -72,7 +72,11 @@
     X(void, GetTexImage, (GLenum target, GLint level, GLenum format, GLenum type, void* out)) \
     X(void, ReadPixels,                                                                       \
       (GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, void* out))        \
-    X(void, Finish, ())
+    X(void, Finish, ())                                                                       \
+    X(GLboolean, IsEnabled, (GLenum cap))                                                     \
+    X(GLboolean, IsTexture, (GLuint texture))                                                 \
+    X(void, GetTexParameteriv, (GLenum target, GLenum name, GLint * out))                     \
+    X(void, GetTexLevelParameteriv, (GLenum target, GLint level, GLenum name, GLint * out))
 
 // Past GL 1.1, loaded from the context; used only by the display and back ends.
 #define GL_LOADED_ENTRIES(X)                                                                   \
@@ -108,3 +112,6 @@ bool gl_api_load(GlProcLoader get_proc, std::string& missing);
 // Silent: drawing and state entries do nothing (queries still answer).
 void gl_api_silence(bool silent);
 bool gl_api_silent();
+// The silent table, for a caller that listens to some entries, and a way to use it.
+GlApi gl_api_silent_table();
+void gl_api_use(const GlApi& api);

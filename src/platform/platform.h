@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum BlendMode : int { MASK = 1, SOLID = 2, ALPHA = 3, LIGHT = 4 };
 
@@ -55,14 +56,20 @@ int32_t millisecs();
 int32_t millisecs_since(int32_t start);
 int key_hit(int key);
 
-// Fast-forward, for seeking: the frames after this call run through everything
-// but GL (nothing drawn, nothing shown) on a virtual clock at the display's frame
-// rate, until the clock reaches `until_ms` less `drawn_frames` frames; those last
-// frames are drawn but not shown, so the feedback textures fill as they would;
-// frames from `until_ms` on are normal, a real clock going on from the virtual
-// one. A sound started meanwhile plays from where the clock says it has got to.
-void fast_forward(int32_t until_ms, int drawn_frames);
+// Seeking, in two runs of the same frames from the same start, each on a
+// virtual clock at the display's frame rate and with GL silent. The survey runs
+// every frame up to `last_ms` (milliseconds from now) and notes which earlier
+// frames' texture copies each frame reads. The second run, after the caller has
+// put its own state back to the start, draws only the frames the targets
+// (milliseconds from then) depend on, shows the targets and runs normally from
+// the last one on, a real clock going on from the virtual one. A sound started
+// meanwhile plays from where the clock says it has got to.
+void fast_forward_survey(int32_t last_ms);
+bool fast_forward_survey_done();
+void fast_forward_to(const std::vector<int32_t>& targets_ms);
 bool fast_forwarding();
+// The drawing state as set_graphics leaves it, for a second run of the frames.
+void reset_drawing_state();
 
 // Sound. load_sound returns nullptr and fills load_error() on failure.
 const Sound* load_sound(const std::string& path, int flags);

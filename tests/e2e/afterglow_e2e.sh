@@ -142,17 +142,22 @@ case "$case_name" in
     need_display
     start_demo "$bin_dir/afterglow" --start 150 --window
     wait_for_window || fail "no window appeared: $(cat "$work/stderr")"
-    shown=$SECONDS
     window=$(xdotool search --name '^afterglow$' | head -n 1)
     geometry=$(xdotool getwindowgeometry "$window" | grep Geometry | awk '{print $2}')
     [ "$geometry" = "640x480" ] || fail "window is $geometry, expected 640x480"
-    sleep 3
     eval "$(xdotool getwindowgeometry --shell "$window")"
+    # The window stays black while the first 150 s run through unseen.
+    for _ in $(seq 60); do
+      [ "$(pixel $((X + 320)) $((Y + 240)))" != "0 0 0" ] && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.5
+    done
+    shown=$SECONDS
     [ "$(pixel $((X + 320)) $((Y + 240)))" != "0 0 0" ] || fail "the window shows nothing"
-    wait_exit 30 || fail "still running 30 s after the window appeared"
+    wait_exit 30 || fail "still running 30 s after the picture appeared"
     [ "$status" -eq 0 ] || fail "status $status: $(cat "$work/stderr")"
     played=$((SECONDS - shown))
-    [ $played -ge 7 ] && [ $played -le 14 ] || fail "played $played s from 150 s, expected about 9"
+    [ $played -ge 6 ] && [ $played -le 12 ] || fail "played $played s from 150 s, expected about 9"
     echo "played the last $played s in a window and ended with status 0"
     ;;
   bad_argument)

@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include "app/demo.h"
-#include "app/startup.h"
 #include "interrupt.h"
 #include "platform/offscreen.h"
 #include "platform/platform.h"
@@ -60,30 +59,22 @@ RenderJob::RenderJob(RenderOptions options)
         last_frame_ = last_frame_ ? std::min(*last_frame_, before_to) : before_to;
     }
     progress_ = Progress(expected_frames());
-    if (!options_.no_seek) {
-        for (const auto& [frame, names] : still_names_) seek_frames_.push_back(frame);
-        if (seek_frames_.empty() && first_written_ > 0) seek_frames_.push_back(first_written_);
-    }
 }
 
 int32_t RenderJob::frame_ms(int64_t frame) const {
     return static_cast<int32_t>(offscreen_frame_ms(frame, options_.fps.num, options_.fps.den));
 }
 
-// The scene time the run starts at: the first seek target; for a log alone,
-// past the end, so the whole timeline runs without drawing.
-int32_t RenderJob::start_at_ms() const {
+// The scene times the run seeks to: the stills, or the start of the range; for
+// a log alone, past the end, so the whole timeline runs without drawing.
+std::vector<int32_t> RenderJob::seek_ms() const {
+    if (options_.no_seek) return {};
     bool log_only = options_.log && !options_.bench && !video() && !frames();
-    if (log_only && !options_.no_seek) return (end_second(timeline().back().end_b) + 1) * 1000;
-    return seek_frames_.empty() ? 0 : frame_ms(seek_frames_.front());
-}
-
-// After a target frame has been shown, fast-forward to the next one.
-void RenderJob::seek_on_after(int64_t frame) {
-    while (next_seek_ < seek_frames_.size() && seek_frames_[next_seek_] <= frame) ++next_seek_;
-    bool was_target = next_seek_ > 0 && seek_frames_[next_seek_ - 1] == frame;
-    if (was_target && next_seek_ < seek_frames_.size())
-        fast_forward(frame_ms(seek_frames_[next_seek_]), SEEK_DRAWN_FRAMES);
+    if (log_only) return {(end_second(timeline().back().end_b) + 1) * 1000};
+    std::vector<int32_t> times;
+    for (const auto& [frame, names] : still_names_) times.push_back(frame_ms(frame));
+    if (times.empty() && first_written_ > 0) times.push_back(frame_ms(first_written_));
+    return times;
 }
 
 int64_t RenderJob::expected_frames() const {
@@ -144,8 +135,7 @@ int RenderJob::run() {
 
     auto start = Clock::now();
     previous_frame_end_ = start;
-    int status =
-        run_demo([this](const FrameRecord& record) { end_of_frame(record); }, start_at_ms());
+    int status = run_demo([this](const FrameRecord& record) { end_of_frame(record); }, seek_ms());
     double wall_seconds = std::chrono::duration<double>(Clock::now() - start).count();
     progress_.finish();
 
@@ -212,7 +202,6 @@ void RenderJob::end_of_frame(const FrameRecord& record) {
         if (frame == 0) first_frame_ms_ = draw_ms;  // includes start-up: kept apart
     }
     spans_.add(frame, record, timed && frame > 0 ? draw_ms : -1);
-    seek_on_after(frame);
     progress_.update(frame + 1);
     bool reached_end = last_frame_ && frame >= *last_frame_;
     if (reached_end || interrupted() || !failure_.empty())

@@ -48,9 +48,6 @@ class RenderJob {
     std::vector<std::string> stills_written_;
     std::string failure_;  // set in the middle of the run; stops it
 
-    // Frames reached by fast-forward, in order; the next one to seek to.
-    std::vector<int64_t> seek_frames_;
-    size_t next_seek_ = 0;
     // Declared after ffmpeg_ so it stops writing into the pipe before that closes.
     BackgroundWriter writer_;
 
@@ -63,8 +60,7 @@ class RenderJob {
     bool frames() const { return !options_.frames_dir.empty(); }
     int64_t expected_frames() const;
     int32_t frame_ms(int64_t frame) const;
-    int32_t start_at_ms() const;
-    void seek_on_after(int64_t frame);
+    std::vector<int32_t> seek_ms() const;
     void take_frame(int64_t frame, const uint8_t* rgb, int width, int height);
     void write_png_frame(const std::string& name, const uint8_t* rgb, int width, int height);
     void end_of_frame(const FrameRecord& record);
