@@ -4,13 +4,14 @@
 
 #include "app/arguments.h"
 #include "app/demo.h"
+#include "platform/failure_report.h"
 #include "platform/platform.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     DemoArguments parsed = parse_arguments(args);
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "afterglow: %s\n", parsed.error.c_str());
+        report_failure("afterglow: " + parsed.error);
         return EXIT_BAD_ARGUMENTS;
     }
     if (parsed.help) {

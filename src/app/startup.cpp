@@ -1,13 +1,13 @@
 #include "app/startup.h"
 
 #include <array>
-#include <cstdio>
 #include <functional>
 #include <string>
 
-#include "app/program_folder.h"
 #include "effects/capture.h"
+#include "platform/failure_report.h"
 #include "platform/platform.h"
+#include "platform/program_folder.h"
 
 namespace {
 
@@ -35,7 +35,9 @@ constexpr std::array<PictureFile, 24> PICTURE_FILES{{
 constexpr const char* MUSIC_FILE = "data/house.ogg";
 
 int fail(const std::string& message, int status) {
-    std::fprintf(stderr, "afterglow: %s\n", message.c_str());
+    // The full-screen window goes first, or it would cover a message box.
+    end_graphics();
+    report_failure("afterglow: " + message);
     return status;
 }
 
@@ -63,7 +65,7 @@ void fill_sprite_tables(DemoState& state) {
 int open_and_load(DemoState& state) {
     enter_program_folder();
     if (!set_graphics(640, 480, 32, 0)) {
-        std::fprintf(stderr, "%s\n", graphics_error().c_str());
+        report_failure(graphics_error());
         return EXIT_NO_DISPLAY;
     }
     setup_capture(640, 480);

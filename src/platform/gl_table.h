@@ -5,7 +5,15 @@
 #pragma once
 
 #ifdef _WIN32
-#include <windows.h>
+// Windows' gl.h wants these two from windows.h. Defined here instead, so that
+// windows.h (with its near, far, min and max macros) stays out of every file
+// that draws.
+#ifndef APIENTRY
+#define APIENTRY __stdcall
+#endif
+#ifndef WINGDIAPI
+#define WINGDIAPI __declspec(dllimport)
+#endif
 #endif
 #include <GL/gl.h>
 #include <GL/glext.h>
