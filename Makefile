@@ -1,10 +1,15 @@
 # make run       install what the demo needs, build it, generate data/, start it
-# make test      install the test tools too, build everything, then run the whole
-#                suite (under its own X server when there is no display)
+# make test      install the test tools too, build everything (the Windows zip
+#                included), then run the whole suite (under its own X server
+#                when there is no display)
+# make windows   cross-build dist/afterglow-windows-x64.zip with mingw-w64
 # make fuzz      build the fuzz targets with clang and run each for FUZZ_SECONDS
 # make sanitize  build everything with AddressSanitizer + UndefinedBehaviorSanitizer
 #                (clang) and run the suite but the real-time run and the Windows tests
 BUILD ?= build
+WINDOWS_BUILD ?= build-windows
+# Cross-built Windows libraries, kept between builds (outside the checkout).
+WINDOWS_CACHE ?= $(HOME)/.cache/afterglow-windows
 FUZZ_BUILD ?= build-fuzz
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_SECONDS ?= 60
@@ -16,18 +21,24 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 
-.PHONY: run test build fuzz sanitize deps deps-test deps-checked configure clean
+.PHONY: run test build windows fuzz sanitize deps deps-test deps-suite deps-windows deps-checked configure clean
 
 run: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target afterglow
 	$(BUILD)/bin/afterglow
 
-test: deps-test configure
+test: deps-suite configure
 	cmake --build $(BUILD) -j $(JOBS)
+	JOBS=$(JOBS) scripts/build-windows.sh $(BUILD) $(WINDOWS_BUILD) $(WINDOWS_CACHE)
 	scripts/run-tests.sh $(BUILD)
 
 build: deps-test configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The data comes from the native build's generator.
+windows: deps-windows configure
+	cmake --build $(BUILD) -j $(JOBS) --target assets
+	JOBS=$(JOBS) scripts/build-windows.sh $(BUILD) $(WINDOWS_BUILD) $(WINDOWS_CACHE)
 
 fuzz: deps-checked configure
 	cmake --build $(BUILD) -j $(JOBS) --target assets
@@ -49,8 +60,14 @@ deps:
 deps-test:
 	scripts/install-deps.sh run test
 
+deps-suite:
+	scripts/install-deps.sh run test windows
+
+deps-windows:
+	scripts/install-deps.sh run windows
+
 deps-checked:
 	scripts/install-deps.sh run test checked
 
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD) dist $(FUZZ_BUILD) $(SANITIZE_BUILD)

@@ -4,6 +4,8 @@
 #   install-deps.sh test   also the offscreen renderer, the test suite and its X server
 #   install-deps.sh checked   clang and its sanitizer runtimes, for the fuzz targets
 #                             and the sanitizer build (with run and test)
+#   install-deps.sh windows  the mingw-w64 cross toolchain, Wine, and the Debian
+#                            source entries the Windows libraries are built from
 # Idempotent: packages already installed are skipped.
 set -euo pipefail
 
@@ -22,6 +24,11 @@ test_packages=(
 checked_packages=(
   clang-14 libclang-rt-14-dev llvm-14
 )
+windows_packages=(
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
+  dpkg-dev ninja-build
+  wine wine64
+)
 
 packages=("${run_packages[@]}")
 for target in "${@:-run}"; do
@@ -29,9 +36,53 @@ for target in "${@:-run}"; do
     run) ;;
     test) packages+=("${test_packages[@]}") ;;
     checked) packages+=("${checked_packages[@]}") ;;
-    *) echo "install-deps.sh: unknown target '$target' (run, test, checked)" >&2; exit 2 ;;
+    windows) packages+=("${windows_packages[@]}"); want_sources=1 ;;
+    *) echo "install-deps.sh: unknown target '$target' (run, test, checked, windows)" >&2; exit 2 ;;
   esac
 done
+
+# True when apt already knows a deb-src entry of a Debian archive.
+sources_have_debian_src() {
+  local f
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] && grep -qE '^[[:space:]]*deb-src[[:space:]].*debian' "$f" && return 0
+  done
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    awk 'BEGIN { RS = ""; missing = 1 }
+         /(^|\n)Types:[^\n]*deb-src/ && /(^|\n)URIs:[^\n]*debian/ && !/(^|\n)Enabled: *no/ { missing = 0 }
+         END { exit missing }' "$f" && return 0
+  done
+  return 1
+}
+
+# deb-src twins of the machine's own Debian entries, so the sources come from the
+# same archive and release as the installed packages.
+write_debian_src_entries() {
+  local f
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] || continue
+    sed -nE 's/^[[:space:]]*deb([[:space:]].*debian.*)$/deb-src\1/p' "$f"
+  done >/etc/apt/sources.list.d/afterglow-deb-src.list
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    awk 'BEGIN { RS = ""; ORS = "\n\n" }
+         /(^|\n)Types:[^\n]*deb/ && /(^|\n)URIs:[^\n]*debian/ && !/(^|\n)Enabled: *no/ {
+           sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); sub(/^\n/, ""); print }' "$f"
+  done >/etc/apt/sources.list.d/afterglow-deb-src.sources
+  [ -s /etc/apt/sources.list.d/afterglow-deb-src.list ] || rm /etc/apt/sources.list.d/afterglow-deb-src.list
+  [ -s /etc/apt/sources.list.d/afterglow-deb-src.sources ] || rm /etc/apt/sources.list.d/afterglow-deb-src.sources
+}
+
+need_update=
+if [ -n "${want_sources:-}" ] && ! sources_have_debian_src; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "The Debian source entries (deb-src) are missing; run this script as root to add them."
+    exit 1
+  fi
+  write_debian_src_entries
+  need_update=1
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -41,6 +92,7 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  [ -n "$need_update" ] && apt-get update -qq
   exit 0
 fi
 

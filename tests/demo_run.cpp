@@ -11,12 +11,13 @@ DemoRun run_offscreen_demo(const DemoRunOptions& options) {
     config.clock_origin_ms = options.clock_origin_ms;
     config.keys = options.keys;
     Screenshot pending;
-    bool want_pixels = static_cast<bool>(options.keep);
-    if (want_pixels) {
+    bool fresh = false;
+    if (options.keep) {
         // Pixels arrive at flip, before the frame's record: hold them until then.
-        config.on_frame = [&pending](int64_t, const uint8_t* rgb, int w, int h) {
+        config.on_frame = [&pending, &fresh](int64_t, const uint8_t* rgb, int w, int h) {
             pending =
                 Screenshot{w, h, std::vector<uint8_t>(rgb, rgb + static_cast<size_t>(w) * h * 3)};
+            fresh = true;
         };
     }
     offscreen_configure(config);
@@ -24,11 +25,13 @@ DemoRun run_offscreen_demo(const DemoRunOptions& options) {
     auto observe = [&](const FrameRecord& record) {
         int64_t frame = static_cast<int64_t>(run.records.size());
         run.records.push_back(record);
-        if (want_pixels && options.keep(frame, record)) run.frames[frame] = std::move(pending);
+        // A frame run without being shown has no pixels to keep.
+        if (fresh && options.keep(frame, record)) run.frames[frame] = std::move(pending);
+        fresh = false;
         if (options.stop_after && options.stop_after(record))
             offscreen_reschedule_keys({{offscreen_frame_index(), KEY_ESCAPE}});
     };
-    run.status = run_demo(observe);
+    run.status = run_demo(observe, options.seek_ms);
     return run;
 }
 

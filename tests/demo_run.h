@@ -24,7 +24,13 @@ struct DemoRunOptions {
     std::function<bool(int64_t frame, const FrameRecord& record)> keep;
     // Stops the run (as Escape would) after the first frame for which this says yes.
     std::function<bool(const FrameRecord& record)> stop_after;
+    // Scene times to seek to: only the frames at those times and every frame
+    // after the last are shown (and kept); records come from every frame.
+    std::vector<int32_t> seek_ms;
 };
+
+// Seeking here runs the whole timeline without drawing: every record, no pixels.
+constexpr int32_t PAST_THE_END_MS = 160000;
 
 DemoRun run_offscreen_demo(const DemoRunOptions& options);
 

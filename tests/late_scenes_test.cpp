@@ -294,6 +294,8 @@ class LateSceneFrames : public testing::Test {
         // the ribbon's zoom to swing back through zero (see the scene 21 test).
         options.fps_num = 25;
         options.fps_den = 2;
+        // Scene 21 starts at 71 s; everything before it is fast-forwarded.
+        options.seek_ms = {70000};
         int previous_scene = 0;
         bool closing_kept = false;
         options.keep = [&](int64_t frame, const FrameRecord& record) {

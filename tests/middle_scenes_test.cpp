@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "app/demo_state.h"
 #include "demo_run.h"
 #include "offscreen_harness.h"
 #include "platform/platform.h"
 #include "scenes/bar_fan.h"
+#include "scenes/demo_state.h"
 #include "scenes/flare_ring.h"
 #include "scenes/petal_update.h"
 #include "scenes/scenes.h"
@@ -221,6 +221,8 @@ class MiddleScenesRun : public testing::Test {
     static void SetUpTestSuite() {
         DemoRunOptions options;
         options.fps_num = 5;
+        // Scene 13 starts at 29 s; everything before it is fast-forwarded.
+        options.seek_ms = {28000};
         auto first_frame = std::make_shared<std::map<int, int64_t>>();
         options.keep = [first_frame](int64_t frame, const FrameRecord& record) {
             if (record.scene < 13 || record.scene > 20) return false;

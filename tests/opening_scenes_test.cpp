@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/demo_state.h"
 #include "app/startup.h"
 #include "demo_run.h"
 #include "platform/image_file.h"
 #include "platform/platform.h"
+#include "scenes/demo_state.h"
 #include "scenes/particle_burst.h"
 #include "scenes/turning_pictures.h"
 

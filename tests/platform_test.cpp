@@ -285,3 +285,41 @@ TEST(Random, FirstValuesFromTheFixedState) {
     EXPECT_DOUBLE_EQ(rnd(10, 0), 6.94284713397524);  // bounds in either order
     EXPECT_DOUBLE_EQ(rnd(-1, 1), -1 + 2 * 0.1493624812093064);
 }
+
+// Fast-forwarded frames draw nothing and show nothing, yet every drawing setting
+// made meanwhile is in force once drawing resumes.
+TEST(FastForward, SilentFramesDrawNothingAndSettingsCarryOver) {
+    OffscreenConfig config;
+    config.fps_num = 10;
+    int shown = 0;
+    config.on_frame = [&shown](int64_t, const uint8_t*, int, int) { ++shown; };
+    open_test_screen(config);
+    set_cls_color(0, 0, 0);
+    cls();
+    fast_forward_survey(1000);
+    for (int frame = 0; frame <= 10; ++frame) flip();
+    EXPECT_TRUE(fast_forward_survey_done());
+    EXPECT_EQ(offscreen_frame_index(), 0) << "the survey moved the back end's frame clock";
+    // Nothing copies a texture here, so frames 0-9 all run silent.
+    fast_forward_to({1000});
+    ASSERT_TRUE(fast_forwarding());
+    set_cls_color(10, 20, 30);
+    cls();
+    set_blend(LIGHT);
+    set_alpha(1);
+    set_color(200, 0, 0);
+    draw_rect(0, 0, 640, 480);
+    EXPECT_EQ(read_screen().at(320, 240), (Rgb{0, 0, 0})) << "a silent frame drew";
+    for (int frame = 0; frame < 10; ++frame) flip();
+    EXPECT_FALSE(fast_forwarding());
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(millisecs(), 1000);
+    cls();
+    draw_rect(0, 0, 320, 480);
+    Screenshot screen = read_screen();
+    EXPECT_TRUE(near_rgb(screen.at(480, 240), {10, 20, 30})) << "clear colour";
+    EXPECT_TRUE(near_rgb(screen.at(160, 240), {210, 20, 30})) << "LIGHT blend and colour";
+    flip();
+    EXPECT_EQ(shown, 1);
+    end_graphics();
+}

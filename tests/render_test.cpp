@@ -273,6 +273,21 @@ TEST_F(Render, StillsAreRepeatableAndNamedAfterTheirTime) {
     EXPECT_EQ(read_file(all / "frame000016.png"), read_file(first / "t0001.550.png"));
 }
 
+// Stills reached by fast-forward are the frames a full replay draws.
+TEST_F(Render, SeekingWritesTheSameStillsAsDrawingEveryFrame) {
+    fs::path seeked = folder / "seeked", replayed = folder / "replayed";
+    const std::string times = "3.5,9.5";
+    ASSERT_EQ(render({"--frames", seeked.string(), "--fps", "10", "--at", times}).status, 0);
+    Finished done =
+        render({"--frames", replayed.string(), "--fps", "10", "--at", times, "--no-seek"});
+    ASSERT_EQ(done.status, 0) << done.err;
+    for (const std::string name : {"t0003.500.png", "t0009.500.png"}) {
+        std::string a = read_file(seeked / name);
+        EXPECT_FALSE(a.empty()) << name;
+        EXPECT_EQ(a, read_file(replayed / name)) << name << " differs when seeking";
+    }
+}
+
 // --- scene log and benchmark ----------------------------------------------
 
 struct LogRow {
@@ -295,15 +310,22 @@ bool reads_at_top(int scene) {
     return scene <= 8 || scene == 25;
 }
 
-class SceneLog : public Render, public ::testing::WithParamInterface<int> {};
+struct LogCase {
+    int fps;
+    bool bench;  // drawn and timed; a log alone is fast-forwarded
+};
+
+class SceneLog : public Render, public ::testing::WithParamInterface<LogCase> {};
 
 TEST_P(SceneLog, EachSceneEndsAfterTheFirstFrameReachingItsSecond) {
-    const int fps = GetParam();
-    Finished done = render({"--log", "--bench", "--fps", std::to_string(fps)});
+    const int fps = GetParam().fps;
+    std::vector<std::string> args = {"--log", "--fps", std::to_string(fps)};
+    if (GetParam().bench) args.push_back("--bench");
+    Finished done = render(args);
     ASSERT_EQ(done.status, 0) << done.err;
     EXPECT_TRUE(folder_entries(folder).empty());
     auto out = lines(done.out);
-    ASSERT_GE(out.size(), 31u);
+    ASSERT_GE(out.size(), 30u);
     ASSERT_EQ(words(out[0])[0], "scene");
 
     auto reading = [fps](int64_t frame) { return frame * 1000 / fps; };
@@ -327,6 +349,10 @@ TEST_P(SceneLog, EachSceneEndsAfterTheFirstFrameReachingItsSecond) {
         ++frame;
     }
 
+    if (!GetParam().bench) {
+        EXPECT_EQ(out.size(), 30u) << "a log alone prints only the log";
+        return;
+    }
     // The benchmark table follows: every scene timed, frame 0 (with start-up) kept apart.
     size_t table = 30;
     while (table < out.size() && words(out[table])[0] != "scene") ++table;
@@ -344,7 +370,11 @@ TEST_P(SceneLog, EachSceneEndsAfterTheFirstFrameReachingItsSecond) {
 }
 
 // Each rate is a whole run of the demo.
-INSTANTIATE_TEST_SUITE_P(Rates, SceneLog, ::testing::Values(60, 7));
+INSTANTIATE_TEST_SUITE_P(Rates, SceneLog, ::testing::Values(LogCase{60, false}, LogCase{7, true}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.fps) +
+                                    (info.param.bench ? "_fps_bench" : "_fps_log");
+                         });
 
 // --- failures ------------------------------------------------------------
 

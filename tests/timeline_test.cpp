@@ -62,6 +62,8 @@ TEST_P(TimelineAtRate, EveryCutFallsOnItsSecondAndScene5DrawsOneFrame) {
     DemoRunOptions options;
     options.fps_num = GetParam().num;
     options.fps_den = GetParam().den;
+    // The cuts do not depend on pixels: the fast rates run without drawing.
+    if (GetParam().num / GetParam().den >= 7) options.seek_ms = {PAST_THE_END_MS};
     DemoRun run = run_offscreen_demo(options);
     expect_cuts_at_end_seconds(run);
     EXPECT_EQ(frames_of_scene(run, 5), 1);
@@ -101,6 +103,7 @@ TEST(Escape, EndsTheRunAtTheNextFrame) {
 TEST(Clock, AWrapOfTheMillisecondCounterChangesNothing) {
     DemoRunOptions plain;
     plain.fps_num = 2;
+    plain.seek_ms = {PAST_THE_END_MS};
     DemoRunOptions wrapping = plain;
     wrapping.clock_origin_ms = 0xFFFFFFFFu - 20000;  // wraps during scene 12
     DemoRun a = run_offscreen_demo(plain);

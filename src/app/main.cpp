@@ -1,5 +1,25 @@
-#include "app/demo.h"
+#include <cstdio>
+#include <string>
+#include <vector>
 
-int main() {
-    return run_demo();
+#include "app/arguments.h"
+#include "app/demo.h"
+#include "platform/failure_report.h"
+#include "platform/platform.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    DemoArguments parsed = parse_arguments(args);
+    if (!parsed.error.empty()) {
+        report_failure("afterglow: " + parsed.error);
+        return EXIT_BAD_ARGUMENTS;
+    }
+    if (parsed.help) {
+        std::fputs(demo_usage_text(), stdout);
+        return 0;
+    }
+    use_window(parsed.window);
+    std::vector<int32_t> seek_ms;
+    if (parsed.start_at_ms > 0) seek_ms.push_back(parsed.start_at_ms);
+    return run_demo({}, seek_ms);
 }

@@ -1,12 +1,13 @@
 #include "app/startup.h"
 
 #include <array>
-#include <cstdio>
+#include <functional>
 #include <string>
 
-#include "app/program_folder.h"
 #include "effects/capture.h"
+#include "platform/failure_report.h"
 #include "platform/platform.h"
+#include "platform/program_folder.h"
 
 namespace {
 
@@ -34,7 +35,9 @@ constexpr std::array<PictureFile, 24> PICTURE_FILES{{
 constexpr const char* MUSIC_FILE = "data/house.ogg";
 
 int fail(const std::string& message, int status) {
-    std::fprintf(stderr, "afterglow: %s\n", message.c_str());
+    // The full-screen window goes first, or it would cover a message box.
+    end_graphics();
+    report_failure("afterglow: " + message);
     return status;
 }
 
@@ -59,21 +62,32 @@ void fill_sprite_tables(DemoState& state) {
 
 }  // namespace
 
-int start_up(DemoState& state) {
+int open_and_load(DemoState& state) {
     enter_program_folder();
     if (!set_graphics(640, 480, 32, 0)) {
-        std::fprintf(stderr, "%s\n", graphics_error().c_str());
+        report_failure(graphics_error());
         return EXIT_NO_DISPLAY;
     }
     setup_capture(640, 480);
     hide_mouse();
     auto_mid_handle(true);
     if (!load_pictures(state.pictures)) return fail(load_error(), EXIT_BAD_DATA);
-    fill_sprite_tables(state);
+    // Loaded ahead of the first random draws, which touch nothing of it.
     state.house = load_sound(MUSIC_FILE, 0);
     if (!state.house) return fail(load_error(), EXIT_BAD_DATA);
+    return 0;
+}
+
+void start_clock(DemoState& state, const std::function<void()>& before_music) {
+    fill_sprite_tables(state);
+    if (before_music) before_music();
     play_sound(state.house);
     state.start_ms = millisecs();
     set_cls_color(200, 100, 15);
-    return 0;
+}
+
+int start_up(DemoState& state) {
+    int status = open_and_load(state);
+    if (status == 0) start_clock(state);
+    return status;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "app/demo_state.h"
+#include <functional>
+
+#include "scenes/demo_state.h"
 
 // Exit statuses of start-up failures.
 constexpr int EXIT_NO_DISPLAY = 255;
@@ -10,3 +12,8 @@ constexpr int EXIT_BAD_DATA = 1;
 // tables, first random draws, music and clock. Returns 0, or the exit status
 // after printing one line to standard error.
 int start_up(DemoState& state);
+// Its two halves: what is opened and loaded once (returns as start_up does),
+// and what a second run of the timeline repeats: the first draws, the music and
+// the clock. `before_music` runs right before the music starts.
+int open_and_load(DemoState& state);
+void start_clock(DemoState& state, const std::function<void()>& before_music = {});

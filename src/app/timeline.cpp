@@ -58,7 +58,8 @@ int end_second(float b) {
     return e;
 }
 
-TimelineEnd run_timeline(DemoState& state, const FrameObserver& observer) {
+TimelineEnd run_timeline(DemoState& state, const FrameObserver& observer,
+                         const std::function<bool()>& stop) {
     for (const SceneEntry& scene : SCENES) {
         if (scene.setup_before) scene.setup_before(state);
         for (;;) {
@@ -70,6 +71,7 @@ TimelineEnd run_timeline(DemoState& state, const FrameObserver& observer) {
             if (scene.form == B) t = state.clock();
             bool last = scene_ends(t, scene.end_b);
             if (observer) observer(FrameRecord{scene.number, t, last});
+            if (stop && stop()) return TimelineEnd::stopped;
             if (last) break;
         }
     }

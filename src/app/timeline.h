@@ -5,7 +5,7 @@
 #include <functional>
 #include <span>
 
-#include "app/demo_state.h"
+#include "scenes/demo_state.h"
 #include "scenes/scenes.h"
 
 // Form A takes the end test's reading at the top of the frame, form B after cls.
@@ -35,5 +35,7 @@ struct FrameRecord {
 };
 using FrameObserver = std::function<void(const FrameRecord&)>;
 
-enum class TimelineEnd { finished, escaped };
-TimelineEnd run_timeline(DemoState& state, const FrameObserver& observer = {});
+enum class TimelineEnd { finished, escaped, stopped };
+// `stop`, asked after every frame, ends the run early when it says yes.
+TimelineEnd run_timeline(DemoState& state, const FrameObserver& observer = {},
+                         const std::function<bool()>& stop = {});

@@ -49,7 +49,6 @@ bool open_device(int rate) {
     out.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (out.device == 0) return false;
     out.rate = rate;
-    SDL_PauseAudioDevice(out.device, 0);
     return true;
 }
 
@@ -66,6 +65,8 @@ void audio_play(const AudioClip* clip, int64_t start_frame) {
     SDL_LockAudioDevice(out.device);
     out.channels.push_back(Channel{clip, std::max<int64_t>(start_frame, 0)});
     SDL_UnlockAudioDevice(out.device);
+    // A new device starts paused, so its first buffer already holds the clip.
+    SDL_PauseAudioDevice(out.device, 0);
 }
 
 void audio_close() {

@@ -11,7 +11,16 @@ struct AudioClip;
 // Opens the display and makes a GL context current; on failure returns false
 // and sets `error` to the message the program prints.
 bool backend_open(int width, int height, std::string& error);
+// Asks the next backend_open for a window instead of the full screen.
+void backend_use_window(bool window);
 void backend_close();
+// The address of a GL entry point of the open context, or null.
+void* backend_gl_proc(const char* name);
+// A frame passes unshown (fast-forward): the back end's clock moves on if it follows frames.
+void backend_skip_frame();
+bool backend_clock_follows_frames();
+// Frames per second as num / den: the display's refresh rate, or the virtual clock's.
+void backend_frame_rate(int64_t& num, int64_t& den);
 // Shows the finished virtual screen (bound as the draw and read framebuffer)
 // and leaves it bound again afterwards.
 void backend_present(unsigned framebuffer, int width, int height);
@@ -20,6 +29,5 @@ void backend_hide_pointer();
 uint32_t backend_millisecs();
 // Collects pending input; returns the presses of `key` since the last call.
 int backend_take_presses(int key);
-// Starts a clip playing now from `start_frame` (sample frames from its start);
-// clips mix, none loops.
+// Starts a clip playing now from sample frame `start_frame`; clips mix, none loops.
 void backend_play(const AudioClip* clip, int64_t start_frame);

@@ -131,7 +131,13 @@ void backend_present(unsigned, int, int) {
     ++off.frame;
 }
 
+void* backend_gl_proc(const char* name) {
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
+}
+
 void backend_hide_pointer() {}
+
+void backend_use_window(bool) {}
 
 uint32_t backend_millisecs() {
     int64_t ms = offscreen_frame_ms(off.frame, off.config.fps_num, off.config.fps_den);
@@ -145,3 +151,16 @@ int backend_take_presses(int key) {
 }
 
 void backend_play(const AudioClip*, int64_t) {}
+
+void backend_skip_frame() {
+    ++off.frame;
+}
+
+bool backend_clock_follows_frames() {
+    return true;
+}
+
+void backend_frame_rate(int64_t& num, int64_t& den) {
+    num = off.config.fps_num;
+    den = off.config.fps_den;
+}

@@ -18,9 +18,11 @@ struct Window {
     SDL_GLContext context = nullptr;
     int escape_presses = 0;
     bool pace_swaps = false;
+    int refresh_rate = 60;
     double frame_period_ms = 1000.0 / 60.0;
     uint64_t next_swap_ticks = 0;
     int quick_swaps = 0;  // consecutive swaps that returned at once: no real vsync
+    bool windowed = false;
 };
 Window win;
 
@@ -40,7 +42,8 @@ bool desktop_mode_fits(int width, int height, SDL_DisplayMode& mode) {
 }
 
 void choose_pacing(const SDL_DisplayMode& mode) {
-    win.frame_period_ms = 1000.0 / (mode.refresh_rate > 0 ? mode.refresh_rate : 60);
+    win.refresh_rate = mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    win.frame_period_ms = 1000.0 / win.refresh_rate;
     win.pace_swaps = SDL_GL_SetSwapInterval(1) != 0 || SDL_GL_GetSwapInterval() != 1;
     win.quick_swaps = 0;
     win.next_swap_ticks = 0;
@@ -91,7 +94,20 @@ void pump_events() {
     }
 }
 
+SDL_Window* create_window(int width, int height, const SDL_DisplayMode& mode) {
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (win.windowed)
+        return SDL_CreateWindow("afterglow", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                height, flags | SDL_WINDOW_RESIZABLE);
+    return SDL_CreateWindow("afterglow", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, mode.w,
+                            mode.h, flags | SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 }  // namespace
+
+void backend_use_window(bool window) {
+    win.windowed = window;
+}
 
 bool backend_open(int width, int height, std::string& error) {
     error = "Unable to create graphics";
@@ -110,9 +126,7 @@ bool backend_open(int width, int height, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-    win.window = SDL_CreateWindow(
-        "afterglow", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, mode.w, mode.h,
-        SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_ALLOW_HIGHDPI);
+    win.window = create_window(width, height, mode);
     if (!win.window) {
         SDL_Quit();
         return false;
@@ -164,6 +178,10 @@ void backend_present(unsigned framebuffer, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 
+void* backend_gl_proc(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
+
 void backend_hide_pointer() {
     SDL_ShowCursor(SDL_DISABLE);
 }
@@ -182,4 +200,15 @@ int backend_take_presses(int key) {
 
 void backend_play(const AudioClip* clip, int64_t start_frame) {
     audio_play(clip, start_frame);
+}
+
+void backend_skip_frame() {}
+
+bool backend_clock_follows_frames() {
+    return false;
+}
+
+void backend_frame_rate(int64_t& num, int64_t& den) {
+    num = win.refresh_rate;
+    den = 1;
 }

@@ -1,12 +1,13 @@
 #include "backend.h"
+#include "fast_forward.h"
 #include "platform.h"
 
 int32_t millisecs() {
-    return static_cast<int32_t>(backend_millisecs());
+    return static_cast<int32_t>(platform_clock());
 }
 
 int32_t millisecs_since(int32_t start) {
-    return static_cast<int32_t>(backend_millisecs() - static_cast<uint32_t>(start));
+    return static_cast<int32_t>(platform_clock() - static_cast<uint32_t>(start));
 }
 
 int key_hit(int key) {

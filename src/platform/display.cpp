@@ -4,6 +4,7 @@
 
 #include "backend.h"
 #include "draw_state.h"
+#include "fast_forward.h"
 #include "gl.h"
 #include "gl_shadow.h"
 #include "platform.h"
@@ -43,12 +44,14 @@ void set_pixel_projection(int width, int height) {
 bool set_graphics(int width, int height, int /*depth*/, int /*hertz*/) {
     if (screen.open) end_graphics();
     screen.error.clear();
+    fast_forward_reset();
     if (width <= 0 || height <= 0) {
         screen.error = "Graphics mode does not exist";
         return false;
     }
     if (!backend_open(width, height, screen.error)) return false;
-    if (!create_virtual_screen(width, height)) {
+    std::string missing;
+    if (!gl_api_load(backend_gl_proc, missing) || !create_virtual_screen(width, height)) {
         backend_close();
         screen.error = "Unable to create graphics";
         return false;
@@ -61,10 +64,19 @@ bool set_graphics(int width, int height, int /*depth*/, int /*hertz*/) {
     glDisable(GL_CULL_FACE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    shadow_reset();
-    draw_state_reset();
+    reset_drawing_state();
+    fast_forward_set_viewport(width, height);
     glClear(GL_COLOR_BUFFER_BIT);
     return true;
+}
+
+void reset_drawing_state() {
+    shadow_reset();
+    draw_state_reset();
+}
+
+void use_window(bool window) {
+    backend_use_window(window);
 }
 
 const std::string& graphics_error() {
@@ -83,7 +95,9 @@ void hide_mouse() {
 
 void flip() {
     if (!screen.open) return;
-    backend_present(screen.framebuffer, screen.width, screen.height);
+    if (fast_forward_shows_frame())
+        backend_present(screen.framebuffer, screen.width, screen.height);
+    fast_forward_next_frame();
 }
 
 void cls() {

@@ -16,6 +16,7 @@ struct DrawState {
     double rot_cos = 1, rot_sin = 0;
     double scale_x = 1, scale_y = 1;
     bool mid_handle = false;
+    GLfloat clear_r = 0, clear_g = 0, clear_b = 0;
 };
 DrawState state;
 
@@ -62,9 +63,13 @@ void emit_vertex(double x, double y, double px, double py) {
 
 void draw_state_reset() {
     state = DrawState{};
+    draw_state_apply();
+}
+
+void draw_state_apply() {
     apply_blend(state.blend);
     apply_color();
-    glClearColor(0, 0, 0, 1);
+    glClearColor(state.clear_r, state.clear_g, state.clear_b, 1.0f);
 }
 
 bool mid_handle_on() {
@@ -95,8 +100,10 @@ void set_color(int r, int g, int b) {
 }
 
 void set_cls_color(int r, int g, int b) {
-    glClearColor(clamp_component(r) / 255.0f, clamp_component(g) / 255.0f,
-                 clamp_component(b) / 255.0f, 1.0f);
+    state.clear_r = clamp_component(r) / 255.0f;
+    state.clear_g = clamp_component(g) / 255.0f;
+    state.clear_b = clamp_component(b) / 255.0f;
+    glClearColor(state.clear_r, state.clear_g, state.clear_b, 1.0f);
 }
 
 void set_rotation(double degrees) {

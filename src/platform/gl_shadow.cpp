@@ -14,6 +14,14 @@ void shadow_reset() {
     texturing = false;
 }
 
+void shadow_apply() {
+    glBindTexture(GL_TEXTURE_2D, bound_texture);
+    if (texturing)
+        glEnable(GL_TEXTURE_2D);
+    else
+        glDisable(GL_TEXTURE_2D);
+}
+
 void shadow_bind_texture(unsigned texture) {
     if (texture == bound_texture) return;
     glBindTexture(GL_TEXTURE_2D, texture);

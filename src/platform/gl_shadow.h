@@ -3,5 +3,7 @@
 #pragma once
 
 void shadow_reset();
+// Gives the current context the shadowed binding and texturing.
+void shadow_apply();
 void shadow_bind_texture(unsigned texture);
 void shadow_set_texturing(bool on);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum BlendMode : int { MASK = 1, SOLID = 2, ALPHA = 3, LIGHT = 4 };
 
@@ -21,6 +22,9 @@ struct Sound;
 // Display. set_graphics returns false with a message in graphics_error() when the
 // display cannot be opened.
 bool set_graphics(int width, int height, int depth, int hertz);
+// Before set_graphics: a resizable window of the screen's size instead of full
+// screen, the picture scaled into it the same way.
+void use_window(bool window);
 const std::string& graphics_error();
 void end_graphics();
 void hide_mouse();
@@ -51,6 +55,21 @@ int32_t millisecs();
 // millisecs() - start in 32-bit two's complement, so a counter wrap changes nothing.
 int32_t millisecs_since(int32_t start);
 int key_hit(int key);
+
+// Seeking, in two runs of the same frames from the same start, each on a
+// virtual clock at the display's frame rate and with GL silent. The survey runs
+// every frame up to `last_ms` (milliseconds from now) and notes which earlier
+// frames' texture copies each frame reads. The second run, after the caller has
+// put its own state back to the start, draws only the frames the targets
+// (milliseconds from then) depend on, shows the targets and runs normally from
+// the last one on, a real clock going on from the virtual one. A sound started
+// meanwhile plays from where the clock says it has got to.
+void fast_forward_survey(int32_t last_ms);
+bool fast_forward_survey_done();
+void fast_forward_to(const std::vector<int32_t>& targets_ms);
+bool fast_forwarding();
+// The drawing state as set_graphics leaves it, for a second run of the frames.
+void reset_drawing_state();
 
 // Sound. load_sound returns nullptr and fills load_error() on failure.
 const Sound* load_sound(const std::string& path, int flags);

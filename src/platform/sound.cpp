@@ -6,6 +6,7 @@
 
 #include "audio_clip.h"
 #include "backend.h"
+#include "fast_forward.h"
 #include "load_error.h"
 #include "platform.h"
 #include "file_bytes.h"
@@ -61,5 +62,5 @@ const AudioClip* sound_clip(const Sound* sound) {
 }
 
 void play_sound(const Sound* sound) {
-    if (sound) backend_play(sound, 0);
+    if (sound && !fast_forward_holds_sound(sound)) backend_play(sound, 0);
 }

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/demo_state.h"
+#include "scenes/demo_state.h"
 
 struct CreditEntry {
     const Image* Pictures::*picture;

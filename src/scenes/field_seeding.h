@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/demo_state.h"
+#include "scenes/demo_state.h"
 #include "scenes/particle_step.h"
 
 ParticleTables field_tables(DemoState& state);

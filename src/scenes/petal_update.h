@@ -2,7 +2,7 @@
 // petal swings in rotation and swells in scale, the ten slightly out of step.
 #pragma once
 
-#include "app/demo_state.h"
+#include "scenes/demo_state.h"
 
 // What one petal is drawn with after its update.
 struct PetalPose {

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/demo_state.h"
+#include "scenes/demo_state.h"
 
 constexpr float SPRITE_RESPAWN_BELOW = 5;
 constexpr float SPRITE_START_HEIGHT = 480;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/demo_state.h"
+#include "scenes/demo_state.h"
 
 using SceneBody = void (*)(DemoState& state, int scene, int32_t t);
 using SceneSetup = void (*)(DemoState& state);

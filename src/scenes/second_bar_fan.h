@@ -2,7 +2,7 @@
 // the pillar phase and the late-scene frame count.
 #pragma once
 
-#include "app/demo_state.h"
+#include "scenes/demo_state.h"
 #include "scenes/bar_fan.h"
 
 constexpr int32_t SECOND_FAN_BAR_WIDTH = 30;

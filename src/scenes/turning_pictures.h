@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/demo_state.h"
+#include "scenes/demo_state.h"
 
 struct TurningScene {
     const Image* Pictures::*picture;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real afterglow in a real window: usage afterglow_e2e.sh CASE BIN_DIR
 # Cases: other_folder_escape, quit_request, no_display, small_screen, missing_picture, letterbox,
-# audio_lost, minimised, escape_and_close, full_run.
+# audio_lost, minimised, escape_and_close, start_in_window, bad_argument, full_run.
 set -uo pipefail
 case_name=$1
 bin_dir=$(cd "$2" && pwd)
@@ -25,9 +25,9 @@ need_display() {
   fi
 }
 
-# Starts afterglow from $work (not its own folder) in the background.
+# Starts afterglow (with any arguments) from $work, not its own folder, in the background.
 start_demo() {
-  (cd "$work" && exec "$1" 2>"$work/stderr") &
+  (cd "$work" && exec "$@" 2>"$work/stderr") &
   pid=$!
 }
 
@@ -199,6 +199,41 @@ case "$case_name" in
     kill -TERM "$pid" 2>/dev/null
     wait_exit 5 || fail "still running 5 s after Escape"
     [ "$status" -eq 0 ] || fail "status $status: $(cat "$work/stderr")"
+  start_in_window)
+    # 150 s in, the last 9 s play in a window and the demo ends by itself.
+    need_display
+    start_demo "$bin_dir/afterglow" --start 150 --window
+    wait_for_window || fail "no window appeared: $(cat "$work/stderr")"
+    window=$(xdotool search --name '^afterglow$' | head -n 1)
+    geometry=$(xdotool getwindowgeometry "$window" | grep Geometry | awk '{print $2}')
+    [ "$geometry" = "640x480" ] || fail "window is $geometry, expected 640x480"
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    # The window stays black while the first 150 s run through unseen.
+    for _ in $(seq 60); do
+      [ "$(pixel $((X + 320)) $((Y + 240)))" != "0 0 0" ] && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.5
+    done
+    shown=$SECONDS
+    [ "$(pixel $((X + 320)) $((Y + 240)))" != "0 0 0" ] || fail "the window shows nothing"
+    wait_exit 30 || fail "still running 30 s after the picture appeared"
+    [ "$status" -eq 0 ] || fail "status $status: $(cat "$work/stderr")"
+    played=$((SECONDS - shown))
+    # About 9 s; a restart from 0 would take 159 s, a jump to the end none.
+    [ $played -ge 5 ] && [ $played -le 30 ] || fail "played $played s from 150 s, expected about 9"
+    echo "played the last $played s in a window and ended with status 0"
+    ;;
+  bad_argument)
+    need_display
+    for args in "--start" "--start 12x" "--start 400" "--fullscreen"; do
+      # shellcheck disable=SC2086
+      (cd "$work" && "$bin_dir/afterglow" $args 2>"$work/stderr")
+      status=$?
+      [ "$status" -eq 2 ] || fail "'$args': status $status, expected 2"
+      [ "$(wc -l <"$work/stderr")" -eq 1 ] || fail "'$args': expected one line: $(cat "$work/stderr")"
+    done
+    xdotool search --name '^afterglow$' >/dev/null 2>&1 && fail "a window opened"
+    "$bin_dir/afterglow" --help | grep -q -- "--start S" || fail "--help does not list --start"
     ;;
   full_run)
     need_display

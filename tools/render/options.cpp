@@ -95,6 +95,7 @@ struct Parser {
     bool flag(const std::string& name) {
         if (name == "--log") return options.log = true;
         if (name == "--bench") return options.bench = true;
+        if (name == "--no-seek") return options.no_seek = true;
         if (name == "--help" || name == "-h") return options.help = true;
         return false;
     }
@@ -194,6 +195,7 @@ ParsedOptions parse_options(std::span<const std::string> args) {
 const char* usage_text() {
     return R"(Usage: afterglow-render OUTPUT [--fps R] [--from S] [--to S] [--log]
        afterglow-render --bench [--fps R] [--from S] [--to S] [--log]
+       (any of them with --no-seek)
 
 Renders the demo offscreen (no window, audio device or X server) on a virtual
 clock: frame i reads floor(i * 1000 * den / num) ms at the frame rate num/den,
@@ -212,15 +214,19 @@ Output (one of):
                      run stops after the last of them.
   --log              Print one line per scene: scene (29 = "closing"), first and
                      last frame, their clock readings, the reading the scene's
-                     end test used, and frames drawn. Combines with the others.
+                     end test used, and frames run. Combines with the others;
+                     alone it fast-forwards the whole timeline (nothing drawn).
   --bench            Render without read-back or writing and print per-scene
                      milliseconds per frame (median, max) and the wall time.
 
 Options:
   --fps R            Frame rate: 60 (default), 30, or a ratio such as 60000/1001.
   --from S           Write from the first frame at or after S seconds. Earlier
-                     frames are still drawn (every scene depends on them), only
-                     not written.
+                     frames are fast-forwarded: every scene, random draw and
+                     drawing setting runs as drawn, without the drawing itself;
+                     the last few are drawn so the feedback effects hold what
+                     they would. Stills (--at) are reached the same way.
+  --no-seek          Draw every frame from the start instead (for comparison).
   --to S             Stop after the last frame before S seconds.
   --video-codec C    ffmpeg video encoder (default libx264).
   --audio-codec C    ffmpeg audio encoder (default aac).

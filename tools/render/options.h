@@ -27,6 +27,7 @@ struct RenderOptions {
     std::optional<int64_t> to_ms;
     bool log = false;
     bool bench = false;
+    bool no_seek = false;  // draw every frame from the start
     bool help = false;
     std::string video_codec = "libx264";
     std::string audio_codec = "aac";

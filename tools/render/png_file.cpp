@@ -40,6 +40,8 @@ bool write_rgb_png(const std::string& path, const uint8_t* rgb, int width, int h
         return false;
     }
     png_init_io(writer.png, file.get());
+    // Stills are written as fast as they are drawn; size matters less.
+    png_set_compression_level(writer.png, 1);
     png_set_IHDR(writer.png, writer.info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(writer.png, writer.info);

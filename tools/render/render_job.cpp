@@ -61,6 +61,22 @@ RenderJob::RenderJob(RenderOptions options)
     progress_ = Progress(expected_frames());
 }
 
+int32_t RenderJob::frame_ms(int64_t frame) const {
+    return static_cast<int32_t>(offscreen_frame_ms(frame, options_.fps.num, options_.fps.den));
+}
+
+// The scene times the run seeks to: the stills, or the start of the range; for
+// a log alone, past the end, so the whole timeline runs without drawing.
+std::vector<int32_t> RenderJob::seek_ms() const {
+    if (options_.no_seek) return {};
+    bool log_only = options_.log && !options_.bench && !video() && !frames();
+    if (log_only) return {(end_second(timeline().back().end_b) + 1) * 1000};
+    std::vector<int32_t> times;
+    for (const auto& [frame, names] : still_names_) times.push_back(frame_ms(frame));
+    if (times.empty() && first_written_ > 0) times.push_back(frame_ms(first_written_));
+    return times;
+}
+
 int64_t RenderJob::expected_frames() const {
     if (last_frame_) return *last_frame_ + 1;
     int end_ms = end_second(timeline().back().end_b) * 1000;
@@ -119,7 +135,7 @@ int RenderJob::run() {
 
     auto start = Clock::now();
     previous_frame_end_ = start;
-    int status = run_demo([this](const FrameRecord& record) { end_of_frame(record); });
+    int status = run_demo([this](const FrameRecord& record) { end_of_frame(record); }, seek_ms());
     double wall_seconds = std::chrono::duration<double>(Clock::now() - start).count();
     progress_.finish();
 
@@ -129,16 +145,20 @@ int RenderJob::run() {
 }
 
 void RenderJob::take_frame(int64_t frame, const uint8_t* rgb, int width, int height) {
+    if (failure_.empty()) failure_ = writer_.failure();
     if (frame < first_written_ || !failure_.empty() || interrupted()) return;
     if (width != SCREEN_WIDTH || height != SCREEN_HEIGHT) {
         failure_ = "unexpected screen size " + std::to_string(width) + "x" + std::to_string(height);
         return;
     }
     if (video()) {
-        if (ffmpeg_.write_frame(rgb, static_cast<size_t>(width) * height * 3))
-            ++frames_written_;
-        else if (!interrupted())
-            failure_ = "ffmpeg stopped reading frames";
+        auto pixels = std::make_shared<std::vector<uint8_t>>(
+            rgb, rgb + static_cast<size_t>(width) * height * 3);
+        writer_.push([this, pixels]() -> std::string {
+            if (ffmpeg_.write_frame(pixels->data(), pixels->size()) || interrupted()) return {};
+            return "ffmpeg stopped reading frames";
+        });
+        ++frames_written_;
         return;
     }
     if (options_.stills.empty()) {
@@ -152,15 +172,20 @@ void RenderJob::take_frame(int64_t frame, const uint8_t* rgb, int width, int hei
 
 void RenderJob::write_png_frame(const std::string& name, const uint8_t* rgb, int width,
                                 int height) {
-    OutputFile file((std::filesystem::path(options_.frames_dir) / name).string());
-    std::string error;
-    if (file.create(error) && write_rgb_png(file.temporary_path(), rgb, width, height, error) &&
-        file.commit(error)) {
-        ++frames_written_;
-        stills_written_.push_back(name);
-        return;
-    }
-    failure_ = error;
+    auto path = (std::filesystem::path(options_.frames_dir) / name).string();
+    auto pixels =
+        std::make_shared<std::vector<uint8_t>>(rgb, rgb + static_cast<size_t>(width) * height * 3);
+    writer_.push([path, pixels, width, height]() -> std::string {
+        OutputFile file(path);
+        std::string error;
+        if (file.create(error) &&
+            write_rgb_png(file.temporary_path(), pixels->data(), width, height, error) &&
+            file.commit(error))
+            return {};
+        return error;
+    });
+    ++frames_written_;
+    stills_written_.push_back(name);
 }
 
 void RenderJob::end_of_frame(const FrameRecord& record) {
@@ -184,6 +209,8 @@ void RenderJob::end_of_frame(const FrameRecord& record) {
 }
 
 int RenderJob::finish(int demo_status) {
+    // Everything queued is on disk or in the pipe before anything is judged.
+    if (std::string error = writer_.finish(); failure_.empty()) failure_ = error;
     if (interrupted()) {
         ffmpeg_.abort();
         if (video_file_) video_file_->discard();

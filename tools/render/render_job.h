@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/timeline.h"
+#include "background_writer.h"
 #include "ffmpeg_pipe.h"
 #include "options.h"
 #include "output_file.h"
@@ -47,6 +48,9 @@ class RenderJob {
     std::vector<std::string> stills_written_;
     std::string failure_;  // set in the middle of the run; stops it
 
+    // Declared after ffmpeg_ so it stops writing into the pipe before that closes.
+    BackgroundWriter writer_;
+
     SceneSpans spans_;
     Progress progress_;
     Clock::time_point previous_frame_end_;
@@ -55,6 +59,8 @@ class RenderJob {
     bool video() const { return !options_.video_path.empty(); }
     bool frames() const { return !options_.frames_dir.empty(); }
     int64_t expected_frames() const;
+    int32_t frame_ms(int64_t frame) const;
+    std::vector<int32_t> seek_ms() const;
     void take_frame(int64_t frame, const uint8_t* rgb, int width, int height);
     void write_png_frame(const std::string& name, const uint8_t* rgb, int width, int height);
     void end_of_frame(const FrameRecord& record);

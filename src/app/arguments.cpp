@@ -1,0 +1,65 @@
+#include "app/arguments.h"
+
+#include <charconv>
+
+#include "app/timeline.h"
+
+namespace {
+
+int32_t last_second() {
+    return end_second(timeline().back().end_b);
+}
+
+// Whole seconds or up to three decimals, as milliseconds; -1 if malformed.
+int32_t parse_milliseconds(const std::string& text) {
+    size_t dot = text.find('.');
+    std::string whole = text.substr(0, dot);
+    std::string fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
+    if (whole.empty() || whole.size() > 4 || fraction.size() > 3) return -1;
+    if (dot != std::string::npos && fraction.empty()) return -1;
+    fraction.resize(3, '0');
+    int32_t seconds = 0, ms = 0;
+    for (const auto& [part, out] : {std::pair{&whole, &seconds}, std::pair{&fraction, &ms}}) {
+        auto [end, error] = std::from_chars(part->data(), part->data() + part->size(), *out);
+        if (error != std::errc() || end != part->data() + part->size() || *out < 0) return -1;
+        if (part->find_first_not_of("0123456789") != std::string::npos) return -1;
+    }
+    return seconds * 1000 + ms;
+}
+
+}  // namespace
+
+DemoArguments parse_arguments(std::span<const std::string> args) {
+    DemoArguments parsed;
+    for (size_t i = 0; i < args.size() && parsed.error.empty(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            parsed.help = true;
+        } else if (arg == "--window") {
+            parsed.window = true;
+        } else if (arg == "--start") {
+            int32_t ms = i + 1 < args.size() ? parse_milliseconds(args[++i]) : -1;
+            if (ms < 0 || ms >= last_second() * 1000)
+                parsed.error = "--start wants seconds from 0 to below " +
+                               std::to_string(last_second()) + ", such as 72 or 72.5";
+            else
+                parsed.start_at_ms = ms;
+        } else {
+            parsed.error = "unknown argument '" + arg + "' (see --help)";
+        }
+    }
+    return parsed;
+}
+
+const char* demo_usage_text() {
+    return R"(Usage: afterglow [--start S] [--window]
+
+Plays the demo full screen with its music; Escape ends it.
+
+  --start S   Start S seconds into the demo (up to 3 decimals): everything
+              before is run through without drawing, so S looks and sounds
+              exactly as it does when played from the start.
+  --window    A 640 x 480 window (resizable) instead of full screen.
+  -h, --help  This text.
+)";
+}

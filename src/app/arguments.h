@@ -1,0 +1,19 @@
+// The demo's command line: where to start and whether to use a window.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+struct DemoArguments {
+    int32_t start_at_ms = 0;
+    bool window = false;
+    bool help = false;
+    std::string error;  // empty when the command line is usable
+};
+
+constexpr int EXIT_BAD_ARGUMENTS = 2;
+
+// `args` excludes the program name.
+DemoArguments parse_arguments(std::span<const std::string> args);
+const char* demo_usage_text();

@@ -1,0 +1,80 @@
+// Seeking: a frame reached by fast-forward must be the very frame drawn when
+// every frame before it is drawn, at the same frame rate.
+#include <gtest/gtest.h>
+
+#include "demo_run.h"
+#include "platform/offscreen.h"
+
+namespace {
+
+// One moment in every scene family, some right after a cut, in time order.
+// Several read texels of a capture texture that a copy wrote long before: the
+// soft mosaic of scenes 17-18 shows texels only scene 8's larger mosaic wrote,
+// the closing loop's pulsing mosaic those of earlier pulses.
+constexpr int32_t TARGETS_MS[] = {
+    4500,    // turning picture, 3 x 3 tiles
+    8000,    // scene 5's single frame
+    9500,    // turning picture with the green mosaic
+    19500,   // particle burst
+    33500,   // bar fan with the thumbnail strip
+    53000,   // image swirl, mirrored
+    67000,   // flare ring with the blocky mosaic
+    82000,   // particle field with the green mosaic and pic10
+    96000,   // second bar fan, mirrored
+    100500,  // the still
+    101000,  // the field re-seeded: first frame of scene 26
+    119000,  // particle field with thumbnails
+    126000,  // credits
+    140000,  // closing picture
+    158900,  // the last frames
+};
+
+constexpr int64_t FPS = 10;
+
+int64_t frame_at(int32_t ms) {
+    return (static_cast<int64_t>(ms) * FPS + 999) / 1000;
+}
+
+bool is_target(int64_t frame) {
+    for (int32_t ms : TARGETS_MS)
+        if (frame_at(ms) == frame) return true;
+    return false;
+}
+
+DemoRun run_keeping_targets(bool seek) {
+    DemoRunOptions options;
+    options.fps_num = FPS;
+    options.keep = [](int64_t frame, const FrameRecord&) { return is_target(frame); };
+    if (seek) options.seek_ms.assign(std::begin(TARGETS_MS), std::end(TARGETS_MS));
+    return run_offscreen_demo(options);
+}
+
+int differing_pixels(const Screenshot& a, const Screenshot& b) {
+    if (a.rgb.size() != b.rgb.size()) return static_cast<int>(a.rgb.size() + b.rgb.size());
+    int n = 0;
+    for (size_t i = 0; i + 2 < a.rgb.size(); i += 3)
+        n += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2];
+    return n;
+}
+
+}  // namespace
+
+// The reference draws every frame of the whole timeline.
+TEST(Seek, EveryTargetFrameMatchesTheFullyDrawnFramePixelForPixel) {
+    DemoRun full = run_keeping_targets(false);
+    DemoRun seeked = run_keeping_targets(true);
+    ASSERT_EQ(full.status, 0);
+    ASSERT_EQ(seeked.status, 0);
+    ASSERT_EQ(seeked.records.size(), full.records.size()) << "seeking changed the cuts";
+    for (size_t i = 0; i < full.records.size(); ++i) {
+        ASSERT_EQ(seeked.records[i].scene, full.records[i].scene) << "frame " << i;
+        ASSERT_EQ(seeked.records[i].end_test_ms, full.records[i].end_test_ms) << "frame " << i;
+    }
+    for (int32_t ms : TARGETS_MS) {
+        int64_t frame = frame_at(ms);
+        ASSERT_TRUE(full.frames.count(frame) && seeked.frames.count(frame)) << ms << " ms";
+        EXPECT_EQ(differing_pixels(full.frames[frame], seeked.frames[frame]), 0)
+            << "at " << ms << " ms (frame " << frame << ", scene " << full.records[frame].scene
+            << ")";
+    }
+}
