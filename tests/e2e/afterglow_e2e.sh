@@ -199,6 +199,7 @@ case "$case_name" in
     kill -TERM "$pid" 2>/dev/null
     wait_exit 5 || fail "still running 5 s after Escape"
     [ "$status" -eq 0 ] || fail "status $status: $(cat "$work/stderr")"
+    ;;
   start_in_window)
     # 150 s in, the last 9 s play in a window and the demo ends by itself.
     need_display
