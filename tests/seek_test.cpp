@@ -78,3 +78,19 @@ TEST(Seek, EveryTargetFrameMatchesTheFullyDrawnFramePixelForPixel) {
             << ")";
     }
 }
+
+// The music waits through the seek and starts where the clock has got to,
+// sample-exact, together with the first frame shown.
+TEST(Seek, MusicStartsAtTheSeekTimeToTheSample) {
+    for (int32_t start_ms : {0, 150000, 72500}) {
+        DemoRunOptions options;
+        options.fps_num = FPS;
+        if (start_ms > 0) options.seek_ms = {start_ms};
+        options.stop_after = [start_ms](const FrameRecord& r) { return r.end_test_ms >= start_ms; };
+        DemoRun run = run_offscreen_demo(options);
+        ASSERT_EQ(run.status, 0);
+        OffscreenPlay play = offscreen_last_play();
+        ASSERT_GT(play.rate, 0) << start_ms;
+        EXPECT_EQ(play.start_frame, int64_t{start_ms} * play.rate / 1000) << start_ms;
+    }
+}

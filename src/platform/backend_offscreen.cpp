@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "audio_clip.h"
 #include "backend.h"
 #include "gl.h"
 #include "offscreen.h"
@@ -20,6 +21,7 @@ struct Offscreen {
     size_t next_key = 0;
     int width = 0, height = 0;
     std::vector<uint8_t> pixels;
+    OffscreenPlay last_play;
 };
 Offscreen off;
 
@@ -111,6 +113,7 @@ bool backend_open(int width, int height, std::string& error) {
     off.width = width;
     off.height = height;
     off.frame = 0;
+    off.last_play = {};
     off.next_key = 0;
     off.pending_keys.clear();
     return true;
@@ -150,7 +153,14 @@ int backend_take_presses(int key) {
     return static_cast<int>(taken);
 }
 
-void backend_play(const AudioClip*, int64_t) {}
+void backend_play(const AudioClip* clip, int64_t start_frame) {
+    // Nothing sounds here; what would have is kept for whoever asks.
+    off.last_play = OffscreenPlay{clip->rate, start_frame};
+}
+
+OffscreenPlay offscreen_last_play() {
+    return off.last_play;
+}
 
 void backend_skip_frame() {
     ++off.frame;

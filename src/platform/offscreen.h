@@ -27,5 +27,12 @@ int64_t offscreen_frame_index();
 void offscreen_reschedule_keys(const std::vector<ScriptedKey>& keys);
 // The clock reading of frame i: floor(i * 1000 * den / num) ms after the origin.
 int64_t offscreen_frame_ms(int64_t frame, int64_t fps_num, int64_t fps_den);
+// The last sound started (nothing plays offscreen): its rate and first sample
+// frame; rate 0 when none has been.
+struct OffscreenPlay {
+    int rate = 0;
+    int64_t start_frame = 0;
+};
+OffscreenPlay offscreen_last_play();
 // The virtual screen as drawn so far in this frame: rows top-down, RGB.
 std::vector<uint8_t> offscreen_read_screen();
