@@ -15,7 +15,9 @@ SANITIZE_BUILD ?= build-sanitize
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 CLANG = -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
-# Leaks are errors; only the listed library internals are let through.
+# Leaks are errors; only the listed library internals are let through. A failed
+# test runs once more: LeakSanitizer's own tracer now and then crashes on the way
+# out of a program that has passed (a known fault of the sanitizer runtime).
 SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -49,9 +51,6 @@ fuzz: deps-checked configure
 sanitize: deps-checked
 	cmake -S . -B $(SANITIZE_BUILD) $(CLANG) -DAFTERGLOW_SANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	# LeakSanitizer's own tracer has been seen to crash at exit (signal 11 after
-	# every test passed) while the GL driver's threads wind down; a failing
-	# program runs once more, so only a failure that repeats counts.
 	$(SANITIZER_ENV) scripts/run-tests.sh $(SANITIZE_BUILD) -LE 'long|windows|web' --repeat until-pass:2
 
 configure:

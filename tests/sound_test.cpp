@@ -176,7 +176,7 @@ std::vector<int16_t> play_to_file(const AudioClip* clip, int64_t start_frame, do
     std::string error;
     read_file_bytes(path, bytes, error);
     std::vector<int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     return samples;
 }
 
