@@ -18,7 +18,9 @@ CLANG = -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
 # Leaks are errors; only the listed library internals are let through. A failed
 # test runs once more: LeakSanitizer's own tracer now and then crashes on the way
 # out of a program that has passed (a known fault of the sanitizer runtime).
-SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+# Mesa's shader-cache thread, still writing when a program exits, crashes
+# LeakSanitizer's tracer: the checked runs keep no shader cache.
+SANITIZER_ENV = MESA_SHADER_CACHE_DISABLE=true ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer

@@ -182,33 +182,52 @@ std::vector<int16_t> play_to_file(const AudioClip* clip, int64_t start_frame, do
 
 }  // namespace
 
-// Started well beyond what is decoded, the device gets silence until decoding
-// gets there and then each frame at its own position: never an earlier frame late.
+namespace {
+
+// True when `played` is the music from `start_frame` on, exact to the sample:
+// it may open with whole device buffers of silence while the new device was
+// still paused (the clip not yet begun), then silence while decoding had not
+// got there (the clip running on), then every sample at its own position.
+bool plays_music_from(const std::vector<int16_t>& played, int64_t start_frame) {
+    constexpr size_t BUFFER = 512 * 2;  // the device's buffer, in samples
+    const std::vector<int16_t>& music = clean_music().samples;
+    size_t silent = 0;
+    while (silent < played.size() && played[silent] == 0) ++silent;
+    if (silent == played.size()) return false;
+    for (size_t paused = 0; paused <= silent; paused += BUFFER) {
+        const size_t from = static_cast<size_t>(start_frame) * 2 + silent - paused;
+        if (from + played.size() - silent <= music.size() &&
+            std::equal(played.begin() + static_cast<long>(silent), played.end(),
+                       music.begin() + static_cast<long>(from)))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// Started beyond what is decoded, the channel runs on in silence until decoding
+// gets there, then plays each frame at its own position: never an earlier frame late.
 TEST(MusicPlayback, StartsAtTheGivenFrameExactlyWhileStillDecoding) {
     const Sound* sound = load_sound(MUSIC, 0);
     ASSERT_NE(sound, nullptr) << load_error();
     const AudioClip* clip = sound_clip(sound);
     const int64_t start = 30LL * clip->rate + 123;
     std::vector<int16_t> played = play_to_file(clip, start, 1.0);
-    const std::vector<int16_t>& music = clean_music().samples;
     ASSERT_GT(played.size(), 40000u);
-    size_t silent = 0;
-    while (silent < played.size() && played[silent] == 0) ++silent;
-    ASSERT_LT(silent, played.size()) << "nothing but silence";
-    for (size_t i = silent; i < played.size(); ++i)
-        ASSERT_EQ(played[i], music[static_cast<size_t>(start) * 2 + i]) << "sample " << i;
+    EXPECT_TRUE(plays_music_from(played, start));
+    EXPECT_FALSE(plays_music_from(played, start + 1));
 }
 
-// Past the end of the music nothing is left to play; at its very start the
-// device gets the music from frame 0.
+// From frame 0 the device gets the music from its first sample; past the end
+// nothing is left to play.
 TEST(MusicPlayback, StartFrameZeroAndPastTheEnd) {
     const Sound* sound = load_sound(MUSIC, 0);
     ASSERT_NE(sound, nullptr) << load_error();
     const AudioClip* clip = sound_clip(sound);
     std::vector<int16_t> played = play_to_file(clip, 0, 0.3);
-    const std::vector<int16_t>& music = clean_music().samples;
     ASSERT_GT(played.size(), 2000u);
-    EXPECT_TRUE(std::equal(played.begin(), played.end(), music.begin()));
+    EXPECT_TRUE(plays_music_from(played, 0));
     played = play_to_file(clip, clip->frames, 0.2);
     EXPECT_TRUE(played.empty()) << "the device was opened for nothing";
 }

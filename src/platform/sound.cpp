@@ -1,5 +1,6 @@
 // Sounds are decoded in the background: load_sound checks the file and decodes
 // its first piece, a thread decodes the rest while the clip already plays.
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <thread>
@@ -41,10 +42,12 @@ const Sound* load_sound(const std::string& path, int /*flags*/) {
     Sound& sound = sounds.emplace_back();
     OggDecoderPtr decoder;
     if (read_file_bytes(path, bytes, reason)) decoder = open_ogg(std::move(bytes), sound, reason);
-    // The first audio decides whether the file is usable; damage before any
-    // audio leaves none.
+    // The first audio decides whether the file is usable (damage before any
+    // audio leaves none); half a second more gives the thread a head start on
+    // the device.
     bool more = decoder != nullptr;
-    while (more && sound.ready.load() == 0) more = decode_ogg_piece(*decoder, sound);
+    while (more && sound.ready.load() < std::min<int64_t>(sound.frames, sound.rate / 2))
+        more = decode_ogg_piece(*decoder, sound);
     if (sound.ready.load() == 0) {
         sounds.pop_back();
         set_load_error(path + ": " + (decoder ? "no audio in file" : reason));
