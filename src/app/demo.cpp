@@ -8,44 +8,34 @@
 
 namespace {
 
-// Everything a run of the timeline changes goes back to where start-up left it.
-void rewind(DemoState& state) {
-    auto fresh = std::make_unique<DemoState>();
-    fresh->pictures = state.pictures;
-    fresh->house = state.house;
-    state = *fresh;
-    rnd_reset();
-    reset_drawing_state();
-}
-
 // The survey run: every frame up to the last seek time, nothing drawn.
 TimelineEnd survey(DemoState& state, int32_t last_ms) {
     start_clock(state, [last_ms] { fast_forward_survey(last_ms); });
     TimelineEnd end = run_timeline(state, {}, fast_forward_survey_done);
-    rewind(state);
+    rewind_run(state);
     return end;
 }
 
-void play(DemoState& state, const FrameObserver& observer, const std::vector<int32_t>& seek_ms) {
+}  // namespace
+
+bool begin_run(DemoState& state, const std::vector<int32_t>& seek_ms) {
     if (!seek_ms.empty()) {
         int32_t last_ms = *std::max_element(seek_ms.begin(), seek_ms.end());
         // Past the timeline's end nothing is shown, so nothing needs surveying.
         bool past_end = last_ms >= end_second(timeline().back().end_b) * 1000;
-        if (!past_end && survey(state, last_ms) == TimelineEnd::escaped) return;
+        if (!past_end && survey(state, last_ms) == TimelineEnd::escaped) return false;
     }
     start_clock(state, [&seek_ms] {
         if (!seek_ms.empty()) fast_forward_to(seek_ms);
     });
-    run_timeline(state, observer);
+    return true;
 }
-
-}  // namespace
 
 int run_demo(const FrameObserver& observer, const std::vector<int32_t>& seek_ms) {
     // The tables are large; keep them off the stack.
     auto state = std::make_unique<DemoState>();
     int status = open_and_load(*state);
-    if (status == 0) play(*state, observer, seek_ms);
+    if (status == 0 && begin_run(*state, seek_ms)) run_timeline(*state, observer);
     end_graphics();
     return status;
 }

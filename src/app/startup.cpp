@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "effects/capture.h"
@@ -84,6 +85,15 @@ void start_clock(DemoState& state, const std::function<void()>& before_music) {
     play_sound(state.house);
     state.start_ms = millisecs();
     set_cls_color(200, 100, 15);
+}
+
+void rewind_run(DemoState& state) {
+    auto fresh = std::make_unique<DemoState>();
+    fresh->pictures = state.pictures;
+    fresh->house = state.house;
+    state = *fresh;
+    rnd_reset();
+    reset_drawing_state();
 }
 
 int start_up(DemoState& state) {

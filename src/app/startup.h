@@ -17,3 +17,6 @@ int start_up(DemoState& state);
 // the clock. `before_music` runs right before the music starts.
 int open_and_load(DemoState& state);
 void start_clock(DemoState& state, const std::function<void()>& before_music = {});
+// Puts back everything a run of the timeline changes (the state's variables and
+// tables, the random generator, the drawing state), keeping what was loaded.
+void rewind_run(DemoState& state);

@@ -58,22 +58,32 @@ int end_second(float b) {
     return e;
 }
 
+std::optional<TimelineEnd> timeline_frame(DemoState& state, TimelineCursor& cursor,
+                                          const FrameObserver& observer) {
+    if (cursor.scene >= SCENES.size()) return TimelineEnd::finished;
+    const SceneEntry& scene = SCENES[cursor.scene];
+    if (!cursor.scene_begun) {
+        if (scene.setup_before) scene.setup_before(state);
+        cursor.scene_begun = true;
+    }
+    if (key_hit(KEY_ESCAPE) != 0) return TimelineEnd::escaped;
+    int32_t t = state.clock();
+    scene.body(state, scene.number, t);
+    flip();
+    cls();
+    if (scene.form == B) t = state.clock();
+    bool last = scene_ends(t, scene.end_b);
+    if (observer) observer(FrameRecord{scene.number, t, last});
+    if (last) cursor = TimelineCursor{cursor.scene + 1, false};
+    if (cursor.scene >= SCENES.size()) return TimelineEnd::finished;
+    return std::nullopt;
+}
+
 TimelineEnd run_timeline(DemoState& state, const FrameObserver& observer,
                          const std::function<bool()>& stop) {
-    for (const SceneEntry& scene : SCENES) {
-        if (scene.setup_before) scene.setup_before(state);
-        for (;;) {
-            if (key_hit(KEY_ESCAPE) != 0) return TimelineEnd::escaped;
-            int32_t t = state.clock();
-            scene.body(state, scene.number, t);
-            flip();
-            cls();
-            if (scene.form == B) t = state.clock();
-            bool last = scene_ends(t, scene.end_b);
-            if (observer) observer(FrameRecord{scene.number, t, last});
-            if (stop && stop()) return TimelineEnd::stopped;
-            if (last) break;
-        }
+    TimelineCursor cursor;
+    for (;;) {
+        if (std::optional<TimelineEnd> end = timeline_frame(state, cursor, observer)) return *end;
+        if (stop && stop()) return TimelineEnd::stopped;
     }
-    return TimelineEnd::finished;
 }

@@ -1,8 +1,10 @@
 // The fixed sequence of scenes and the frame skeleton they all share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 
 #include "scenes/demo_state.h"
@@ -36,6 +38,17 @@ struct FrameRecord {
 using FrameObserver = std::function<void(const FrameRecord&)>;
 
 enum class TimelineEnd { finished, escaped, stopped };
+
+// Where a run of the timeline stands between two frames.
+struct TimelineCursor {
+    std::size_t scene = 0;     // index into timeline()
+    bool scene_begun = false;  // its set-up has run
+};
+// One frame: the scene's set-up if it begins, Escape, body, flip, cls, end test.
+// Returns the run's end, or nullopt while there are frames to come. A host that
+// must hand control back between frames (a browser) calls this once per frame.
+std::optional<TimelineEnd> timeline_frame(DemoState& state, TimelineCursor& cursor,
+                                          const FrameObserver& observer = {});
 // `stop`, asked after every frame, ends the run early when it says yes.
 TimelineEnd run_timeline(DemoState& state, const FrameObserver& observer = {},
                          const std::function<bool()>& stop = {});

@@ -33,8 +33,7 @@ void mix(void*, Uint8* stream, int length) {
         clip_mix_into(*ch.clip, ch.position, dest, frames);
         ch.position += frames;
     }
-    std::erase_if(out.channels,
-                  [](const Channel& ch) { return ch.position >= ch.clip->frames; });
+    std::erase_if(out.channels, [](const Channel& ch) { return ch.position >= ch.clip->frames; });
 }
 
 bool open_device(int rate) {
@@ -67,6 +66,13 @@ void audio_play(const AudioClip* clip, int64_t start_frame) {
     SDL_UnlockAudioDevice(out.device);
     // A new device starts paused, so its first buffer already holds the clip.
     SDL_PauseAudioDevice(out.device, 0);
+}
+
+void audio_stop_all() {
+    if (out.device == 0) return;
+    SDL_LockAudioDevice(out.device);
+    out.channels.clear();
+    SDL_UnlockAudioDevice(out.device);
 }
 
 void audio_close() {

@@ -10,4 +10,6 @@ struct AudioClip;
 // decoded that far yet, so what it plays stays in step with the time since it
 // started. Without a device, says so once and stays silent.
 void audio_play(const AudioClip* clip, int64_t start_frame);
+// Drops every channel; the device stays open.
+void audio_stop_all();
 void audio_close();

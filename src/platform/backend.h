@@ -31,3 +31,5 @@ uint32_t backend_millisecs();
 int backend_take_presses(int key);
 // Starts a clip playing now from sample frame `start_frame`; clips mix, none loops.
 void backend_play(const AudioClip* clip, int64_t start_frame);
+// Silences every clip that is playing.
+void backend_stop_sounds();

@@ -162,6 +162,9 @@ OffscreenPlay offscreen_last_play() {
     return off.last_play;
 }
 
+// Nothing plays here; the last play stays on record for the tests.
+void backend_stop_sounds() {}
+
 void backend_skip_frame() {
     ++off.frame;
 }

@@ -10,6 +10,7 @@
 #include "audio_sdl.h"
 #include "backend.h"
 #include "gl.h"
+#include "letterbox.h"
 
 namespace {
 
@@ -68,19 +69,6 @@ void note_swap_duration(uint64_t start) {
     double ms = (SDL_GetPerformanceCounter() - start) * 1000.0 / SDL_GetPerformanceFrequency();
     win.quick_swaps = ms < win.frame_period_ms * 0.25 ? win.quick_swaps + 1 : 0;
     if (win.quick_swaps >= 30) win.pace_swaps = true;
-}
-
-// The largest 4:3 (or whatever the screen's shape) rectangle centred in the drawable.
-void letterbox(int screen_w, int screen_h, int out_w, int out_h, int box[4]) {
-    int w = out_w, h = out_w * screen_h / screen_w;
-    if (h > out_h) {
-        h = out_h;
-        w = out_h * screen_w / screen_h;
-    }
-    box[0] = (out_w - w) / 2;
-    box[1] = (out_h - h) / 2;
-    box[2] = box[0] + w;
-    box[3] = box[1] + h;
 }
 
 void pump_events() {
@@ -200,6 +188,10 @@ int backend_take_presses(int key) {
 
 void backend_play(const AudioClip* clip, int64_t start_frame) {
     audio_play(clip, start_frame);
+}
+
+void backend_stop_sounds() {
+    audio_stop_all();
 }
 
 void backend_skip_frame() {}

@@ -1,5 +1,9 @@
 #include "gl_table.h"
 
+#ifdef __EMSCRIPTEN__
+#include "gl_web.h"
+#endif
+
 namespace {
 
 #define REAL_DRAWING(name, params, args) gl##name,
@@ -43,6 +47,9 @@ bool gl_api_load(GlProcLoader get_proc, std::string& missing) {
     }
     GL_LOADED_ENTRIES(LOAD_ENTRY)
 #undef LOAD_ENTRY
+#ifdef __EMSCRIPTEN__
+    web_gl_fill_gaps(real_api);
+#endif
     gl_api_silence(silent);
     return true;
 }

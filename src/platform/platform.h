@@ -74,6 +74,8 @@ void reset_drawing_state();
 // Sound. load_sound returns nullptr and fills load_error() on failure.
 const Sound* load_sound(const std::string& path, int flags);
 void play_sound(const Sound* sound);
+// Silences every sound that is playing (a run that ends before its music does).
+void stop_sounds();
 
 // Maths.
 double rnd(double a, double b = 0.0);

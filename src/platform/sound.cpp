@@ -8,9 +8,9 @@
 #include "audio_clip.h"
 #include "backend.h"
 #include "fast_forward.h"
+#include "file_bytes.h"
 #include "load_error.h"
 #include "platform.h"
-#include "file_bytes.h"
 #include "sound_file.h"
 
 struct Sound : AudioClip {
@@ -55,7 +55,13 @@ const Sound* load_sound(const std::string& path, int /*flags*/) {
     }
     if (more) {
         sound.decoder = std::move(decoder);
+#ifdef __EMSCRIPTEN__
+        // A page served as plain files gets no threads: the rest is decoded
+        // now, while the page waits for its start click anyway.
+        decode_rest(&sound);
+#else
         sound.worker = std::thread(decode_rest, &sound);
+#endif
     }
     return &sound;
 }
@@ -66,4 +72,8 @@ const AudioClip* sound_clip(const Sound* sound) {
 
 void play_sound(const Sound* sound) {
     if (sound && !fast_forward_holds_sound(sound)) backend_play(sound, 0);
+}
+
+void stop_sounds() {
+    backend_stop_sounds();
 }

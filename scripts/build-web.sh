@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the browser version and stages dist/afterglow-web/, a folder of static
+# files to serve as it is:
+#   build-web.sh LINUX_BUILD WEB_BUILD [CACHE_DIR]
+# LINUX_BUILD is a native build whose bin/data/ is already generated (the
+# generator is deterministic, so its files are the web build's files too).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+linux_build=$1
+web_build=$2
+cache=${3:-${AFTERGLOW_WEB_CACHE:-$HOME/.cache/afterglow-web}}
+jobs=${JOBS:-2}
+dist=$root/dist/afterglow-web
+
+die() { echo "build-web: $*" >&2; exit 1; }
+
+data_dir=$linux_build/bin/data
+[ -f "$data_dir/house.ogg" ] || die "$data_dir has no generated data (build the 'assets' target first)"
+
+prefix=$(JOBS=$jobs "$root/scripts/build-web-libs.sh" "$cache" | tail -n 1)
+export AFTERGLOW_WEB_LIBS=$prefix
+
+# pkg-config results stay in CMake's cache: a new library set needs a new build folder.
+if [ "$(cat "$web_build/libs-prefix" 2>/dev/null)" != "$prefix" ]; then
+  rm -rf "$web_build"
+fi
+emcmake cmake -S "$root" -B "$web_build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+echo "$prefix" >"$web_build/libs-prefix"
+cmake --build "$web_build" -j "$jobs" --target afterglow
+
+# Staged beside the old folder and swapped in whole, so a failed build leaves
+# the last good one.
+stage=$root/dist/.afterglow-web.new
+rm -rf "$stage"
+mkdir -p "$stage/data"
+cp "$root"/web/index.html "$root"/web/page.js "$root"/web/page.css "$stage/"
+cp "$web_build/bin/afterglow.js" "$web_build/bin/afterglow.wasm" "$stage/"
+cp "$data_dir"/* "$stage/data/"
+(cd "$stage/data" && ls | grep -v '^files\.txt$' >files.txt)
+rm -rf "$dist.old"
+[ -d "$dist" ] && mv "$dist" "$dist.old"
+mv "$stage" "$dist"
+rm -rf "$dist.old"
+echo "build-web: $dist ($(du -sk "$dist" | cut -f1) KiB)"

@@ -1,0 +1,68 @@
+// The browser's entry point. Everything is opened and loaded before the page
+// offers its start button; the click starts the music and the clock together
+// (browsers allow sound only after a gesture), then the browser asks for one
+// frame per refresh. Escape or the timeline's end shows the end screen, whose
+// button plays the whole timeline again. The page may pass --start S.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/arguments.h"
+#include "app/demo.h"
+#include "app/startup.h"
+#include "platform/failure_report.h"
+#include "platform/page.h"
+#include "platform/platform.h"
+
+namespace {
+
+struct WebRun {
+    std::unique_ptr<DemoState> state;
+    std::vector<int32_t> seek_ms;
+    TimelineCursor cursor;
+};
+WebRun web;
+
+// Frames passed over by a seek are not shown: they run back to back.
+bool next_frame() {
+    do {
+        if (timeline_frame(*web.state, web.cursor)) return false;
+    } while (fast_forwarding());
+    return true;
+}
+
+void play();
+
+void run_ended() {
+    stop_sounds();
+    page_show_end([] {
+        rewind_run(*web.state);
+        web.seek_ms.clear();
+        play();
+    });
+}
+
+void play() {
+    web.cursor = TimelineCursor{};
+    if (begin_run(*web.state, web.seek_ms))
+        page_run_frames(next_frame, run_ended);
+    else
+        run_ended();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    DemoArguments parsed = parse_arguments(args);
+    if (!parsed.error.empty()) {
+        report_failure("afterglow: " + parsed.error);
+        return EXIT_BAD_ARGUMENTS;
+    }
+    if (parsed.start_at_ms > 0) web.seek_ms.push_back(parsed.start_at_ms);
+    web.state = std::make_unique<DemoState>();
+    int status = open_and_load(*web.state);
+    if (status != 0) return status;
+    page_wait_for_start(play);
+    return 0;
+}
