@@ -1,8 +1,9 @@
 # make run       install what the demo needs, build it, generate data/, start it
 # make test      install the test tools too, build everything (the Windows zip
-#                included), then run the whole suite (under its own X server
+#                and the web folder included), then run the whole suite (under its own X server
 #                when there is no display)
 # make windows   cross-build dist/afterglow-windows-x64.zip with mingw-w64
+# make web      build dist/afterglow-web/ for the browser (WebAssembly, Emscripten)
 # make fuzz      build the fuzz targets with clang and run each for FUZZ_SECONDS
 # make sanitize  build everything with AddressSanitizer + UndefinedBehaviorSanitizer
 #                (clang) and run the suite but the real-time run and the Windows tests
@@ -10,6 +11,9 @@ BUILD ?= build
 WINDOWS_BUILD ?= build-windows
 # Cross-built Windows libraries, kept between builds (outside the checkout).
 WINDOWS_CACHE ?= $(HOME)/.cache/afterglow-windows
+WEB_BUILD ?= build-web
+# Emscripten's writable cache and the libraries built for the web, kept between builds.
+WEB_CACHE ?= $(HOME)/.cache/afterglow-web
 FUZZ_BUILD ?= build-fuzz
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_SECONDS ?= 60
@@ -25,7 +29,7 @@ SANITIZER_ENV = MESA_SHADER_CACHE_DISABLE=true ASAN_OPTIONS=detect_leaks=1:abort
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 
-.PHONY: run test build windows fuzz sanitize deps deps-test deps-suite deps-windows deps-checked configure clean
+.PHONY: run test build windows web fuzz sanitize deps deps-test deps-suite deps-windows deps-web deps-checked configure clean
 
 run: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target afterglow
@@ -34,6 +38,7 @@ run: deps configure
 test: deps-suite configure
 	cmake --build $(BUILD) -j $(JOBS)
 	JOBS=$(JOBS) scripts/build-windows.sh $(BUILD) $(WINDOWS_BUILD) $(WINDOWS_CACHE)
+	JOBS=$(JOBS) scripts/build-web.sh $(BUILD) $(WEB_BUILD) $(WEB_CACHE)
 	scripts/run-tests.sh $(BUILD)
 
 build: deps-test configure
@@ -43,6 +48,10 @@ build: deps-test configure
 windows: deps-windows configure
 	cmake --build $(BUILD) -j $(JOBS) --target assets
 	JOBS=$(JOBS) scripts/build-windows.sh $(BUILD) $(WINDOWS_BUILD) $(WINDOWS_CACHE)
+
+web: deps-web configure
+	cmake --build $(BUILD) -j $(JOBS) --target assets
+	JOBS=$(JOBS) scripts/build-web.sh $(BUILD) $(WEB_BUILD) $(WEB_CACHE)
 
 fuzz: deps-checked configure
 	cmake --build $(BUILD) -j $(JOBS) --target assets
@@ -65,13 +74,16 @@ deps-test:
 	scripts/install-deps.sh run test
 
 deps-suite:
-	scripts/install-deps.sh run test windows
+	scripts/install-deps.sh run test windows web webtest
 
 deps-windows:
 	scripts/install-deps.sh run windows
+
+deps-web:
+	scripts/install-deps.sh run web
 
 deps-checked:
 	scripts/install-deps.sh run test checked
 
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD) dist $(FUZZ_BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD) $(WEB_BUILD) dist $(FUZZ_BUILD) $(SANITIZE_BUILD)
