@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "effects/capture.h"
 #include "platform/failure_report.h"
@@ -38,8 +39,15 @@ constexpr const char* MUSIC_FILE = "data/house.ogg";
 int fail(const std::string& message, int status) {
     // The full-screen window goes first, or it would cover a message box.
     end_graphics();
+    end_image_prefetch();
     report_failure("afterglow: " + message);
     return status;
+}
+
+std::vector<ImageFile> picture_files() {
+    std::vector<ImageFile> files;
+    for (const PictureFile& file : PICTURE_FILES) files.push_back({file.path, file.flags});
+    return files;
 }
 
 bool load_pictures(Pictures& pictures) {
@@ -65,7 +73,10 @@ void fill_sprite_tables(DemoState& state) {
 
 int open_and_load(DemoState& state) {
     enter_program_folder();
+    // Decoded while the display opens, which is mostly the driver loading.
+    prefetch_images(picture_files());
     if (!set_graphics(640, 480, 32, 0)) {
+        end_image_prefetch();
         report_failure(graphics_error());
         return EXIT_NO_DISPLAY;
     }

@@ -1,4 +1,6 @@
-// Pictures as textures, made from the texels picture_texels prepares.
+// Pictures as textures, made from the texels picture_texels prepares, here or
+// ahead on the prefetch thread.
+#include <algorithm>
 #include <deque>
 #include <string>
 
@@ -6,25 +8,36 @@
 #include "file_bytes.h"
 #include "gl.h"
 #include "gl_shadow.h"
+#include "image_prefetch.h"
 #include "load_error.h"
 #include "picture_texels.h"
 #include "platform.h"
 
 namespace {
 std::deque<Image> images;  // stable addresses; released with the process
+
+// The texels of a picture, prefetched when they are there and fit the GL's
+// limit; anything else is loaded here, so a failure reads the same either way.
+bool picture_for_texture(const std::string& path, bool key_black, PictureTexels& texels) {
+    GLint max_side = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_side);
+    if (take_prefetched_image(path, key_black, texels) &&
+        std::max(texels.tex_width, texels.tex_height) <= max_side)
+        return true;
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (read_file_bytes(path, bytes, reason) &&
+        picture_texels(bytes, max_side, key_black, texels, reason))
+        return true;
+    set_load_error(path + ": " + reason);
+    return false;
+}
+
 }  // namespace
 
 const Image* load_image(const std::string& path, int flags) {
-    GLint max_side = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_side);
-    std::vector<uint8_t> bytes;
     PictureTexels texels;
-    std::string reason;
-    if (!read_file_bytes(path, bytes, reason) ||
-        !picture_texels(bytes, max_side, (flags & LOAD_BLACK_TRANSPARENT) != 0, texels, reason)) {
-        set_load_error(path + ": " + reason);
-        return nullptr;
-    }
+    if (!picture_for_texture(path, (flags & LOAD_BLACK_TRANSPARENT) != 0, texels)) return nullptr;
     Image image;
     image.width = texels.width;
     image.height = texels.height;

@@ -37,6 +37,17 @@ constexpr int LOAD_BLACK_TRANSPARENT = 1;
 constexpr int LOAD_LINEAR_MAGNIFY = 2;
 constexpr int LOAD_FULL_PICTURE = 8;
 const Image* load_image(const std::string& path, int flags);
+// Starts decoding these pictures on a thread of their own (none in the browser),
+// to overlap opening the display; load_image of a listed path and flags takes
+// the result, waiting for it if need be, and the thread ends when the last is
+// taken. end_image_prefetch stops it and drops the rest: for a start-up that
+// ends early.
+struct ImageFile {
+    std::string path;
+    int flags = 0;
+};
+void prefetch_images(const std::vector<ImageFile>& files);
+void end_image_prefetch();
 void auto_mid_handle(bool on);
 const std::string& load_error();
 
