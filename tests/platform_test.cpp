@@ -7,6 +7,8 @@
 #include <sys/resource.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 
 #include "effects/capture.h"
 #include "offscreen_harness.h"
@@ -269,6 +271,119 @@ TEST(PictureTexels, TheLimitIsTheGlMaximumCappedAt8192) {
         EXPECT_EQ(picture_texels(bytes, c.max_side, false, texels, error), c.accepted)
             << c.side << " under " << c.max_side << ": " << error;
     }
+}
+
+namespace {
+
+// A picture's texture as GL holds it, read back whole.
+struct Texture {
+    int width = 0, height = 0, tex_width = 0, tex_height = 0;
+    GLint mag_filter = 0;
+    std::vector<uint8_t> rgba;
+    bool operator==(const Texture&) const = default;
+};
+
+Texture read_texture(const Image* image) {
+    Texture texture{image->width, image->height, image->tex_width, image->tex_height, 0, {}};
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, image->texture);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &texture.mag_filter);
+    texture.rgba.resize(static_cast<size_t>(image->tex_width) * image->tex_height * 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texture.rgba.data());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    return texture;
+}
+
+// A copy of a generated data file that a test may delete.
+std::string data_copy(const std::string& name) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(read_file_bytes("data/" + name, bytes, error)) << error;
+    std::string path = "/tmp/afterglow_platform_test_copy_" + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+}
+
+int thread_count() {
+    auto tasks = std::filesystem::directory_iterator("/proc/self/task");
+    return static_cast<int>(std::distance(begin(tasks), end(tasks)));
+}
+
+}  // namespace
+
+// Prefetched pictures make the very textures that loading in place makes, and
+// they do come from the prefetch: their files are gone by the time they load.
+TEST_F(DrawingLayer, PrefetchedPicturesMakeTheTexturesLoadedInPlace) {
+    auto speckled = [](int x, int y) {
+        if ((x + y) % 3 == 0) return std::array<uint8_t, 4>{0, 0, 0, 255};
+        return std::array<uint8_t, 4>{uint8_t(40 * x), uint8_t(90 * y), 7, 255};
+    };
+    const std::string flare = data_copy("flare.png");
+    const std::vector<ImageFile> files = {
+        {flare, LOAD_BLACK_TRANSPARENT},
+        {flare, 0},  // the same file unkeyed is a picture of its own
+        {data_copy("pic01.png"), LOAD_LINEAR_MAGNIFY},      // alpha of its own
+        {data_copy("pic04.png"), LOAD_BLACK_TRANSPARENT},   // 480 x 150 in 512 x 256
+        {data_copy("present.png"), LOAD_FULL_PICTURE},      // 640 x 480 in 1024 x 512
+        {picture_file("speckled", 5, 3, false, speckled), LOAD_BLACK_TRANSPARENT},
+    };
+    std::vector<Texture> in_place;
+    for (const ImageFile& file : files) {
+        const Image* image = load_image(file.path, file.flags);
+        ASSERT_TRUE(image) << load_error();
+        in_place.push_back(read_texture(image));
+    }
+    prefetch_files(files, "");
+    // Taken last first, which waits for all of them, so that each has to be
+    // found by its path and keying rather than its place in the list.
+    for (size_t i = files.size(); i-- > 0;) {
+        const Image* image = load_image(files[i].path, files[i].flags);
+        ASSERT_TRUE(image) << load_error();
+        EXPECT_TRUE(read_texture(image) == in_place[i]) << files[i].path << " flags " << files[i].flags;
+        if (i + 1 == files.size())
+            for (const ImageFile& file : files) std::remove(file.path.c_str());
+    }
+}
+
+// A prefetched picture that is missing, broken or too large is refused with the
+// message loading it in place gives.
+TEST_F(DrawingLayer, PrefetchedFailuresReadAsThoseInPlace) {
+    const std::string junk = "/tmp/afterglow_platform_test_prefetch_junk.png";
+    FILE* f = std::fopen(junk.c_str(), "wb");
+    std::fputs("\x89PNG\r\n\x1a\n garbage", f);
+    std::fclose(f);
+    const std::vector<ImageFile> files = {{"/tmp/afterglow_no_such_picture.png", 0},
+                                          {junk, LOAD_BLACK_TRANSPARENT},
+                                          {claimed_picture("prefetch_huge", 9000, 2, 1), 0},
+                                          {claimed_picture("prefetch_short", 64, 64, 2), 0}};
+    std::vector<std::string> in_place;
+    for (const ImageFile& file : files) {
+        EXPECT_EQ(load_image(file.path, file.flags), nullptr) << file.path;
+        in_place.push_back(load_error());
+    }
+    prefetch_files(files, "");
+    for (size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(load_image(files[i].path, files[i].flags), nullptr) << files[i].path;
+        EXPECT_EQ(load_error(), in_place[i]);
+    }
+}
+
+// Stopping early, as a failed start-up does, ends the thread before returning;
+// so does taking the last file.
+TEST_F(DrawingLayer, NoPrefetchThreadOutlivesItsWork) {
+    const int threads = thread_count();
+    const std::string present = data_copy("present.png");
+    prefetch_files(std::vector<ImageFile>(40, {present, 0}), "");
+    end_prefetch();
+    EXPECT_EQ(thread_count(), threads);
+    EXPECT_TRUE(load_image(present, 0));  // nothing prefetched is left to take
+    prefetch_files({{present, 0}, {present, LOAD_BLACK_TRANSPARENT}}, "");
+    EXPECT_TRUE(load_image(present, LOAD_BLACK_TRANSPARENT));
+    EXPECT_TRUE(load_image(present, 0));
+    EXPECT_EQ(thread_count(), threads);
 }
 
 TEST(CaptureTextures, SidesArePowersOfTwoFrom256To2048) {

@@ -124,7 +124,8 @@ TEST(DamagedMusic, EndingEarlyKeepsWhatCameBefore) {
     EXPECT_TRUE(differing_spans(clean.samples, cut.samples, 0).empty());
 }
 
-// Refused at load time with one message that names the file and the reason.
+// Refused at load time with one message that names the file and the reason,
+// whether loaded in place or begun ahead by start-up's prefetch.
 TEST(DamagedMusic, UnusableFilesAreRefusedByNameAndReason) {
     std::vector<uint8_t> music = music_bytes();
     std::vector<uint8_t> header_damaged = music;
@@ -138,25 +139,32 @@ TEST(DamagedMusic, UnusableFilesAreRefusedByNameAndReason) {
         {write_temp("empty.ogg", {}), "not an Ogg Vorbis file"},
         {testing::TempDir() + "afterglow_no_such_music.ogg", "No such file or directory"},
     };
-    for (const auto& [path, reason] : cases) {
-        EXPECT_EQ(load_sound(path, 0), nullptr) << path;
-        EXPECT_EQ(load_error(), path + ": " + reason);
+    for (bool prefetched : {false, true}) {
+        for (const auto& [path, reason] : cases) {
+            if (prefetched) prefetch_files({}, path);
+            EXPECT_EQ(load_sound(path, 0), nullptr) << path;
+            EXPECT_EQ(load_error(), path + ": " + reason);
+        }
     }
 }
 
-// The loaded sound is decoded on in the background to exactly the whole file.
+// The loaded sound is decoded on in the background to exactly the whole file,
+// also when start-up's prefetch decoded its first piece on another thread.
 TEST(MusicLoading, BackgroundDecodingEndsWithTheWholeMusic) {
-    const Sound* sound = load_sound(MUSIC, 0);
-    ASSERT_NE(sound, nullptr) << load_error();
-    const AudioClip* clip = sound_clip(sound);
-    EXPECT_GT(clip->ready.load(), 0);
-    EXPECT_EQ(clip->rate, clean_music().rate);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (clip->ready.load() < clip->frames && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::vector<int16_t> samples(static_cast<size_t>(clip->frames) * 2, 0);
-    clip_mix_into(*clip, 0, samples.data(), clip->frames);
-    EXPECT_EQ(samples, clean_music().samples);
+    for (bool prefetched : {false, true}) {
+        if (prefetched) prefetch_files({}, MUSIC);
+        const Sound* sound = load_sound(MUSIC, 0);
+        ASSERT_NE(sound, nullptr) << load_error();
+        const AudioClip* clip = sound_clip(sound);
+        EXPECT_GT(clip->ready.load(), 0);
+        EXPECT_EQ(clip->rate, clean_music().rate);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (clip->ready.load() < clip->frames && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::vector<int16_t> samples(static_cast<size_t>(clip->frames) * 2, 0);
+        clip_mix_into(*clip, 0, samples.data(), clip->frames);
+        EXPECT_EQ(samples, clean_music().samples) << (prefetched ? "prefetched" : "in place");
+    }
 }
 
 namespace {

@@ -39,7 +39,7 @@ constexpr const char* MUSIC_FILE = "data/house.ogg";
 int fail(const std::string& message, int status) {
     // The full-screen window goes first, or it would cover a message box.
     end_graphics();
-    end_image_prefetch();
+    end_prefetch();
     report_failure("afterglow: " + message);
     return status;
 }
@@ -74,9 +74,9 @@ void fill_sprite_tables(DemoState& state) {
 int open_and_load(DemoState& state) {
     enter_program_folder();
     // Decoded while the display opens, which is mostly the driver loading.
-    prefetch_images(picture_files());
+    prefetch_files(picture_files(), MUSIC_FILE);
     if (!set_graphics(640, 480, 32, 0)) {
-        end_image_prefetch();
+        end_prefetch();
         report_failure(graphics_error());
         return EXIT_NO_DISPLAY;
     }

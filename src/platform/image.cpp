@@ -8,10 +8,10 @@
 #include "file_bytes.h"
 #include "gl.h"
 #include "gl_shadow.h"
-#include "image_prefetch.h"
 #include "load_error.h"
 #include "picture_texels.h"
 #include "platform.h"
+#include "prefetch.h"
 
 namespace {
 std::deque<Image> images;  // stable addresses; released with the process

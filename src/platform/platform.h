@@ -37,17 +37,6 @@ constexpr int LOAD_BLACK_TRANSPARENT = 1;
 constexpr int LOAD_LINEAR_MAGNIFY = 2;
 constexpr int LOAD_FULL_PICTURE = 8;
 const Image* load_image(const std::string& path, int flags);
-// Starts decoding these pictures on a thread of their own (none in the browser),
-// to overlap opening the display; load_image of a listed path and flags takes
-// the result, waiting for it if need be, and the thread ends when the last is
-// taken. end_image_prefetch stops it and drops the rest: for a start-up that
-// ends early.
-struct ImageFile {
-    std::string path;
-    int flags = 0;
-};
-void prefetch_images(const std::vector<ImageFile>& files);
-void end_image_prefetch();
 void auto_mid_handle(bool on);
 const std::string& load_error();
 
@@ -87,6 +76,18 @@ const Sound* load_sound(const std::string& path, int flags);
 void play_sound(const Sound* sound);
 // Silences every sound that is playing (a run that ends before its music does).
 void stop_sounds();
+
+// Start-up's files begun ahead, before the display opens, on a thread of their
+// own (none in the browser): the pictures decoded and the music's first piece.
+// load_image and load_sound of the same files take the results, waiting for
+// them if need be; the thread ends when the last is taken. end_prefetch stops
+// it and drops the rest, for a start-up that ends early.
+struct ImageFile {
+    std::string path;
+    int flags = 0;
+};
+void prefetch_files(const std::vector<ImageFile>& pictures, const std::string& music);
+void end_prefetch();
 
 // Maths.
 double rnd(double a, double b = 0.0);
