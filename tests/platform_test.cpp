@@ -325,9 +325,9 @@ TEST_F(DrawingLayer, PrefetchedPicturesMakeTheTexturesLoadedInPlace) {
     const std::vector<ImageFile> files = {
         {flare, LOAD_BLACK_TRANSPARENT},
         {flare, 0},  // the same file unkeyed is a picture of its own
-        {data_copy("pic01.png"), LOAD_LINEAR_MAGNIFY},      // alpha of its own
-        {data_copy("pic04.png"), LOAD_BLACK_TRANSPARENT},   // 480 x 150 in 512 x 256
-        {data_copy("present.png"), LOAD_FULL_PICTURE},      // 640 x 480 in 1024 x 512
+        {data_copy("pic01.png"), LOAD_LINEAR_MAGNIFY},     // alpha of its own
+        {data_copy("pic04.png"), LOAD_BLACK_TRANSPARENT},  // 480 x 150 in 512 x 256
+        {data_copy("present.png"), LOAD_FULL_PICTURE},     // 640 x 480 in 1024 x 512
         {picture_file("speckled", 5, 3, false, speckled), LOAD_BLACK_TRANSPARENT},
     };
     std::vector<Texture> in_place;

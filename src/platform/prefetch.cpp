@@ -55,7 +55,8 @@ void finish_one() {
     prefetch.progress.notify_all();
 }
 
-void load_in_order() {
+// The thread's body; the browser, which gets no thread, leaves it unused.
+[[maybe_unused]] void load_in_order() {
     for (Picture& picture : prefetch.pictures) {
         if (stopping()) return;
         std::vector<uint8_t> bytes;
@@ -90,9 +91,9 @@ void end_when_all_taken() {
     {
         std::lock_guard lock(prefetch.mutex);
         const auto& pictures = prefetch.pictures;
-        all_taken = (prefetch.music.path.empty() || prefetch.music.taken) &&
-                    std::all_of(pictures.begin(), pictures.end(),
-                                [](const Picture& p) { return p.taken; });
+        all_taken =
+            (prefetch.music.path.empty() || prefetch.music.taken) &&
+            std::all_of(pictures.begin(), pictures.end(), [](const Picture& p) { return p.taken; });
     }
     if (all_taken) end_prefetch();
 }

@@ -40,7 +40,8 @@ SoundStart start_sound(const std::string& path) {
     bool more = decoder != nullptr;
     while (more && sound->ready.load() < std::min<int64_t>(sound->frames, sound->rate / 2))
         more = decode_ogg_piece(*decoder, *sound);
-    if (sound->ready.load() == 0) return {nullptr, path + ": " + (decoder ? "no audio in file" : reason)};
+    if (sound->ready.load() == 0)
+        return {nullptr, path + ": " + (decoder ? "no audio in file" : reason)};
     if (more) sound->decoder = std::move(decoder);
     return {std::move(sound), {}};
 }
