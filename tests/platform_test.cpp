@@ -6,9 +6,11 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <thread>
 
 #include "effects/capture.h"
 #include "offscreen_harness.h"
@@ -314,8 +316,8 @@ int thread_count() {
 
 }  // namespace
 
-// Prefetched pictures make the very textures that loading in place makes, and
-// they do come from the prefetch: their files are gone by the time they load.
+// Prefetched pictures make the very textures that loading in place makes,
+// whether the thread got to them first or load_image did.
 TEST_F(DrawingLayer, PrefetchedPicturesMakeTheTexturesLoadedInPlace) {
     auto speckled = [](int x, int y) {
         if ((x + y) % 3 == 0) return std::array<uint8_t, 4>{0, 0, 0, 255};
@@ -336,15 +338,25 @@ TEST_F(DrawingLayer, PrefetchedPicturesMakeTheTexturesLoadedInPlace) {
         ASSERT_TRUE(image) << load_error();
         in_place.push_back(read_texture(image));
     }
+    const int threads = thread_count();
+    // Taken at once: load_image and the thread race for them.
     prefetch_files(files, "");
-    // Taken last first, which waits for all of them, so that each has to be
-    // found by its path and keying rather than its place in the list.
+    for (size_t i = 0; i < files.size(); ++i) {
+        const Image* image = load_image(files[i].path, files[i].flags);
+        ASSERT_TRUE(image) << load_error();
+        EXPECT_TRUE(read_texture(image) == in_place[i]) << files[i].path << " flags " << files[i].flags;
+    }
+    // Taken once the thread has done them all and their files are gone, last
+    // first, so that each has to be found by its path and keying.
+    prefetch_files(files, "");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (thread_count() > threads && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (const ImageFile& file : files) std::remove(file.path.c_str());
     for (size_t i = files.size(); i-- > 0;) {
         const Image* image = load_image(files[i].path, files[i].flags);
         ASSERT_TRUE(image) << load_error();
         EXPECT_TRUE(read_texture(image) == in_place[i]) << files[i].path << " flags " << files[i].flags;
-        if (i + 1 == files.size())
-            for (const ImageFile& file : files) std::remove(file.path.c_str());
     }
 }
 

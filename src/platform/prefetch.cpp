@@ -1,6 +1,11 @@
 // Decoding needs no GL, so it can run while the display opens, which is mostly
 // the driver loading. Pictures are decoded under the 8192 cap; load_image
 // checks the GL's own limit once it has a context.
+//
+// The thread works from the end of the list, the music first, while start-up
+// takes from the front: whatever the thread has not begun when start-up needs
+// it is loaded in place. On a busy machine, where the thread gets little time,
+// start-up so never waits on it more than once.
 #include "prefetch.h"
 
 #include <algorithm>
@@ -16,25 +21,26 @@
 
 namespace {
 
+enum class Stage { waiting, loading, loaded, taken };
+
 // Paths and keying are fixed while the thread runs; the rest is guarded.
 struct Picture {
     std::string path;
     bool key_black = false;
+    Stage stage = Stage::waiting;
     bool decoded = false;
-    bool taken = false;
     PictureTexels texels;
 };
 
 struct Music {
     std::string path;  // empty: none asked for
-    bool taken = false;
+    Stage stage = Stage::taken;
     SoundStart start;
 };
 
 struct Prefetch {
     std::vector<Picture> pictures;
     Music music;
-    size_t finished = 0;  // the pictures, then the music, in order
     bool stop = false;
     std::mutex mutex;
     std::condition_variable progress;
@@ -42,47 +48,58 @@ struct Prefetch {
 };
 Prefetch prefetch;
 
-bool stopping() {
-    std::lock_guard lock(prefetch.mutex);
-    return prefetch.stop;
-}
-
-void finish_one() {
-    {
-        std::lock_guard lock(prefetch.mutex);
-        ++prefetch.finished;
-    }
-    prefetch.progress.notify_all();
+// The next thing for the thread, marked as begun; null when nothing is left.
+Stage* next_to_load(Picture*& picture) {
+    picture = nullptr;
+    if (prefetch.stop) return nullptr;
+    if (prefetch.music.stage == Stage::waiting) return &prefetch.music.stage;
+    auto& pictures = prefetch.pictures;
+    auto last = std::find_if(pictures.rbegin(), pictures.rend(),
+                             [](const Picture& p) { return p.stage == Stage::waiting; });
+    if (last == pictures.rend()) return nullptr;
+    picture = &*last;
+    return &picture->stage;
 }
 
 // The thread's body; the browser, which gets no thread, leaves it unused.
-[[maybe_unused]] void load_in_order() {
-    for (Picture& picture : prefetch.pictures) {
-        if (stopping()) return;
+[[maybe_unused]] void load_from_the_end() {
+    std::unique_lock lock(prefetch.mutex);
+    Picture* picture;
+    while (Stage* stage = next_to_load(picture)) {
+        *stage = Stage::loading;
+        lock.unlock();
         std::vector<uint8_t> bytes;
         std::string error;
         PictureTexels texels;
-        bool decoded = read_file_bytes(picture.path, bytes, error) &&
-                       picture_texels(bytes, MAX_PICTURE_SIDE, picture.key_black, texels, error);
-        {
-            std::lock_guard lock(prefetch.mutex);
-            picture.decoded = decoded;
-            picture.texels = std::move(texels);
+        SoundStart sound;
+        bool decoded = false;
+        if (picture)
+            decoded = read_file_bytes(picture->path, bytes, error) &&
+                      picture_texels(bytes, MAX_PICTURE_SIDE, picture->key_black, texels, error);
+        else
+            sound = start_sound(prefetch.music.path);
+        lock.lock();
+        if (picture) {
+            picture->decoded = decoded;
+            picture->texels = std::move(texels);
+        } else {
+            prefetch.music.start = std::move(sound);
         }
-        finish_one();
+        *stage = Stage::loaded;
+        prefetch.progress.notify_all();
     }
-    if (prefetch.music.path.empty() || stopping()) return;
-    SoundStart start = start_sound(prefetch.music.path);
-    {
-        std::lock_guard lock(prefetch.mutex);
-        prefetch.music.start = std::move(start);
-    }
-    finish_one();
 }
 
-// Waits for item `index` in the thread's order.
-void wait_for(std::unique_lock<std::mutex>& lock, size_t index) {
-    prefetch.progress.wait(lock, [index] { return prefetch.finished > index; });
+// Takes a prefetched thing at `stage`: false when the thread has not begun it,
+// which leaves it to the caller; otherwise waits until it is loaded.
+bool claim(std::unique_lock<std::mutex>& lock, Stage& stage) {
+    if (stage == Stage::waiting) {
+        stage = Stage::taken;
+        return false;
+    }
+    prefetch.progress.wait(lock, [&stage] { return stage == Stage::loaded; });
+    stage = Stage::taken;
+    return true;
 }
 
 // Called after each take, without the lock.
@@ -91,9 +108,9 @@ void end_when_all_taken() {
     {
         std::lock_guard lock(prefetch.mutex);
         const auto& pictures = prefetch.pictures;
-        all_taken =
-            (prefetch.music.path.empty() || prefetch.music.taken) &&
-            std::all_of(pictures.begin(), pictures.end(), [](const Picture& p) { return p.taken; });
+        all_taken = prefetch.music.stage == Stage::taken &&
+                    std::all_of(pictures.begin(), pictures.end(),
+                                [](const Picture& p) { return p.stage == Stage::taken; });
     }
     if (all_taken) end_prefetch();
 }
@@ -113,8 +130,9 @@ void prefetch_files(const std::vector<ImageFile>& pictures, const std::string& m
         picture.key_black = (file.flags & LOAD_BLACK_TRANSPARENT) != 0;
     }
     prefetch.music.path = music;
+    if (!music.empty()) prefetch.music.stage = Stage::waiting;
     try {
-        prefetch.worker = std::thread(load_in_order);
+        prefetch.worker = std::thread(load_from_the_end);
     } catch (const std::system_error&) {
         end_prefetch();  // no thread to be had: everything loads in place
     }
@@ -129,37 +147,36 @@ void end_prefetch() {
     if (prefetch.worker.joinable()) prefetch.worker.join();
     prefetch.pictures.clear();
     prefetch.music = {};
-    prefetch.finished = 0;
     prefetch.stop = false;
 }
 
 bool take_prefetched_image(const std::string& path, bool key_black, PictureTexels& texels) {
-    bool decoded;
+    bool decoded = false;
     {
         std::unique_lock lock(prefetch.mutex);
         auto& pictures = prefetch.pictures;
         auto found = std::find_if(pictures.begin(), pictures.end(), [&](const Picture& p) {
-            return !p.taken && p.path == path && p.key_black == key_black;
+            return p.stage != Stage::taken && p.path == path && p.key_black == key_black;
         });
         if (found == pictures.end()) return false;
-        wait_for(lock, static_cast<size_t>(found - pictures.begin()));
-        found->taken = true;
-        decoded = found->decoded;
-        texels = std::move(found->texels);
+        if (claim(lock, found->stage)) {
+            decoded = found->decoded;
+            texels = std::move(found->texels);
+        }
     }
     end_when_all_taken();
     return decoded;
 }
 
 bool take_prefetched_sound(const std::string& path, SoundStart& start) {
+    bool loaded = false;
     {
         std::unique_lock lock(prefetch.mutex);
         Music& music = prefetch.music;
-        if (music.taken || music.path.empty() || music.path != path) return false;
-        wait_for(lock, prefetch.pictures.size());
-        music.taken = true;
-        start = std::move(music.start);
+        if (music.stage == Stage::taken || music.path != path) return false;
+        loaded = claim(lock, music.stage);
+        if (loaded) start = std::move(music.start);
     }
     end_when_all_taken();
-    return true;
+    return loaded;
 }
