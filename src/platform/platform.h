@@ -79,9 +79,10 @@ void stop_sounds();
 
 // Start-up's files begun ahead, before the display opens, on a thread of their
 // own (none in the browser): the pictures decoded and the music's first piece.
-// load_image and load_sound of the same files take the results, waiting for
-// them if need be; the thread ends when the last is taken. end_prefetch stops
-// it and drops the rest, for a start-up that ends early.
+// load_image and load_sound of the same files take what the thread has done,
+// wait for what it is doing and load in place what it has not begun; the
+// thread ends when the last is taken. end_prefetch stops it and drops the
+// rest, for a start-up that ends early.
 struct ImageFile {
     std::string path;
     int flags = 0;
