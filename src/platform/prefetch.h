@@ -7,9 +7,10 @@
 #include "picture_texels.h"
 #include "sound_start.h"
 
-// Each moves out what was prefetched for the file, waiting for the thread to
-// get to it, and is false when the file was not prefetched; taking the last
-// one ends the thread. A picture that did not decode is false too: load_image
-// loads it in place, which also words the failure.
+// Each moves out what the thread made of the file, waiting for it if the
+// thread is on it. False when the file was not prefetched, or the thread had
+// not begun it (it is the caller's now), or for a picture that did not
+// decode: the caller loads it in place, which also words any failure. Taking
+// the last one ends the thread.
 bool take_prefetched_image(const std::string& path, bool key_black, PictureTexels& texels);
 bool take_prefetched_sound(const std::string& path, SoundStart& start);
