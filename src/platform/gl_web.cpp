@@ -133,6 +133,13 @@ void APIENTRY tex_image_2d(GLenum target, GLint level, GLint internal, GLsizei w
     shadow.driver.TexImage2D(target, level, internal, w, h, border, format, type, pixels);
 }
 
+// Answered here: a WebGL query waits for the GPU to finish everything queued,
+// which would stall every frame that asks.
+void APIENTRY get_floatv(GLenum name, GLfloat* out) {
+    if (name != GL_COLOR_CLEAR_VALUE) return shadow.driver.GetFloatv(name, out);
+    for (int i = 0; i < 4; ++i) out[i] = shadow.now.clear_color[i];
+}
+
 // WebGL has no level queries; the sizes given to glTexImage2D answer them.
 void APIENTRY get_tex_level_parameteriv(GLenum, GLint level, GLenum name, GLint* out) {
     const TextureParameters& p = shadow.textures[shadow.now.texture];
@@ -230,4 +237,5 @@ void web_gl_fill_gaps(GlApi& api) {
     api.TexImage2D = tex_image_2d;
     api.GetTexLevelParameteriv = get_tex_level_parameteriv;
     api.GetTexParameteriv = get_tex_parameteriv;
+    api.GetFloatv = get_floatv;
 }
