@@ -18,6 +18,9 @@ die() { echo "build-web: $*" >&2; exit 1; }
 data_dir=$linux_build/bin/data
 [ -f "$data_dir/house.ogg" ] || die "$data_dir has no generated data (build the 'assets' target first)"
 
+# Debian's own Python for emcc: a python3 shim earlier on the PATH (pyenv) would
+# add its start-up time to every compiler call.
+[ -x /usr/bin/python3 ] && export EMSDK_PYTHON=/usr/bin/python3
 EM_CONFIG=$("$root/scripts/emscripten-config.sh" "$cache" | tail -n 1)
 export EM_CONFIG
 prefix=$(JOBS=$jobs "$root/scripts/build-web-libs.sh" "$cache" | tail -n 1)
