@@ -277,8 +277,9 @@ def decode_png(png):
 
 
 def load_and_start(session, url, seconds=120):
-    """Loads the page, waits for its start button and clicks it."""
+    """Loads the page, waits for its start button, clicks it and waits for the
+    run to begin (after any seek), each for up to seconds."""
     session.open(url)
     session.wait_state('ready', seconds)
     session.click('#start')
-    session.wait_state('playing', 20)
+    session.wait_state('playing', seconds)
