@@ -136,6 +136,8 @@ def _call(url, method, body=None, timeout=60):
         except (ValueError, KeyError, IndexError):
             reason = 'HTTP %d' % error.code
         raise Failure('WebDriver %s %s: %s' % (method, url, reason)) from None
+    except (urllib.error.URLError, OSError) as error:
+        raise Failure('WebDriver %s %s: %s' % (method, url, error)) from None
 
 
 class Browser:
@@ -240,7 +242,8 @@ def browser(extra_flags=()):
             try:
                 yield session
             except Failure:
-                session.print_console()
+                with contextlib.suppress(Failure):
+                    session.print_console()
                 raise
         finally:
             if session:
