@@ -4,7 +4,9 @@
 Loads the page with ?start=START_SECONDS, clicks start, counts the browser's
 animation frames over SECONDS and samples the page's main thread with the
 DevTools profiler, splitting its time between the GL emulation's JavaScript,
-the program's wasm, the rest of afterglow.js, the browser's own work and idle.
+the program's wasm, the rest of afterglow.js, the browser's own work and idle,
+and reports the CPU time of each browser process (SwiftShader draws in the GPU
+process).
 """
 
 import collections
@@ -90,13 +92,21 @@ def split_profile(profile, gl_methods):
     nodes = {node['id']: node for node in profile['nodes']}
     parent = {child: node['id'] for node in profile['nodes'] for child in node.get('children', [])}
 
+    # Up the stack from the sampled frame to the wasm that called it: any GL
+    # frame on the way makes it GL time (helpers such as the emulation's
+    # renderer objects are reached only through it); else the innermost frame
+    # with a category of its own decides.
     def category(node_id):
+        innermost = None
         while node_id is not None:
             found = frame_category(nodes[node_id]['callFrame'], gl_methods)
-            if found:
+            if found == GL_ROW or (found == WASM_ROW and innermost is None):
                 return found
+            if found == WASM_ROW:
+                break
+            innermost = innermost or found
             node_id = parent.get(node_id)
-        return BROWSER_ROW
+        return innermost or BROWSER_ROW
 
     samples, deltas = profile['samples'], profile['timeDeltas']
     # Sample i lasts until the next one; the last until the profile's end.
@@ -119,16 +129,19 @@ def measure(dist, start, seconds):
         session.cdp('Profiler.enable')
         session.cdp('Profiler.setSamplingInterval', {'interval': SAMPLE_MICROSECONDS})
         session.cdp('Profiler.start')
+        cpu0 = session.cpu_seconds()
         frames0, ms0, _ = session.script(READ_COUNTER)
         time.sleep(seconds)
         frames1, ms1, state = session.script(READ_COUNTER)
+        cpu = session.cpu_seconds()
+        cpu.subtract(cpu0)
         profile = session.cdp('Profiler.stop')['profile']
         gl_methods = gl_method_locations(session)
         severe = [e['message'] for e in session.console() if e['level'] == 'SEVERE']
-    return frames1 - frames0, (ms1 - ms0) / 1000, state, profile, gl_methods, severe
+    return frames1 - frames0, (ms1 - ms0) / 1000, state, cpu, profile, gl_methods, severe
 
 
-def report(start, seconds, frames, elapsed, state, profile, gl_methods, severe):
+def report(start, seconds, frames, elapsed, state, cpu, profile, gl_methods, severe):
     width, height = web_driver.WINDOW_SIZE
     print('afterglow in headless Chromium (SwiftShader WebGL), page %dx%d, from %g s for %g s'
           % (width, height, start, seconds))
@@ -137,6 +150,11 @@ def report(start, seconds, frames, elapsed, state, profile, gl_methods, severe):
         print('note: the page was "%s" at the end of the measurement, not playing' % state)
     for message in severe:
         print('console error: %s' % message)
+    # The page's main thread is one of the renderer's; SwiftShader draws in the
+    # GPU process.
+    print('\nCPU time per browser process over the %.2f s:' % elapsed)
+    for kind, spent in cpu.most_common():
+        print('  %-50s %7.2f s %6.1f%% of one core' % (kind, spent, 100 * spent / elapsed))
     by_category, by_function = split_profile(profile, gl_methods)
     total = sum(by_category.values())
     print('\nmain thread, sampled every %d us over %.2f s:' % (SAMPLE_MICROSECONDS, total))

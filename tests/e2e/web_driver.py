@@ -6,11 +6,13 @@ beyond its chromium, chromium-driver and ffmpeg packages.
 """
 
 import base64
+import collections
 import contextlib
 import functools
 import http.server
 import json
 import os
+import re
 import shutil
 import signal
 import socket
@@ -110,16 +112,23 @@ def _stop_group(process):
             continue
 
 
-def _kill_marked(marker):
-    """Kills, by id, any process whose command line holds marker: the browser's
-    helpers should have gone with chromedriver's group, this makes sure."""
+def _marked(marker):
+    """{pid: arguments} of the processes whose command line holds marker."""
+    found = {}
     for pid in filter(str.isdigit, os.listdir('/proc')):
-        try:
-            with open('/proc/%s/cmdline' % pid, 'rb') as cmdline:
-                if marker.encode() in cmdline.read():
-                    os.kill(int(pid), signal.SIGKILL)
-        except (OSError, ProcessLookupError):
-            pass
+        with contextlib.suppress(OSError), open('/proc/%s/cmdline' % pid, 'rb') as cmdline:
+            args = cmdline.read()
+            if marker.encode() in args:
+                found[int(pid)] = args.decode(errors='replace').split('\0')
+    return found
+
+
+def _kill_marked(marker):
+    """Kills, by id, every process of this browser's profile: its helpers should
+    have gone with chromedriver's group (crashpad leaves it), this makes sure."""
+    for pid in _marked(marker):
+        with contextlib.suppress(ProcessLookupError):
+            os.kill(pid, signal.SIGKILL)
 
 
 def _call(url, method, body=None, timeout=60):
@@ -143,8 +152,9 @@ def _call(url, method, body=None, timeout=60):
 class Browser:
     """One WebDriver session; keeps every console entry it has read."""
 
-    def __init__(self, driver_url, session_id):
+    def __init__(self, driver_url, session_id, profile):
         self.url = '%s/session/%s' % (driver_url, session_id)
+        self.profile = profile
         self.entries = []
 
     def _do(self, method, path, body=None):
@@ -185,6 +195,21 @@ class Browser:
 
     def cdp(self, command, params=None):
         return self._do('POST', '/goog/cdp/execute', {'cmd': command, 'params': params or {}})
+
+    def cpu_seconds(self):
+        """CPU seconds used so far by each kind of browser process (gpu-process,
+        renderer, utility, browser for the first one)."""
+        totals = collections.Counter()
+        for pid, args in _marked(self.profile).items():
+            # Chromium rewrites its helpers' command lines into one string.
+            line = ' '.join(args)
+            typed = re.search(r'--type=([\w-]+)', line)
+            kind = typed.group(1) if typed else 'crashpad' if 'crashpad' in line else 'browser'
+            with contextlib.suppress(OSError), open('/proc/%d/stat' % pid) as stat:
+                # utime and stime, the 14th and 15th fields, counted after the name.
+                fields = stat.read().rsplit(')', 1)[1].split()
+                totals[kind] += (int(fields[11]) + int(fields[12])) / os.sysconf('SC_CLK_TCK')
+        return totals
 
     def console(self):
         """Every console entry so far: {'level', 'message', ...}."""
@@ -237,7 +262,7 @@ def browser(extra_flags=()):
                     'goog:loggingPrefs': {'browser': 'ALL'}}
             reply = _call(driver_url + '/session', 'POST',
                           {'capabilities': {'alwaysMatch': caps}}, timeout=120)
-            session = Browser(driver_url, reply['sessionId'])
+            session = Browser(driver_url, reply['sessionId'], profile)
             session.fit_viewport(*WINDOW_SIZE)
             try:
                 yield session

@@ -101,7 +101,7 @@ def plays(dist):
         if severe:
             raise Failure('expected no SEVERE console entry, saw %d: %s'
                           % (len(severe), severe[0]))
-        print('console: %d entries, none SEVERE' % len(entries))
+        session.print_console()
 
 
 # Failures the page must name in one status line and in the console.
