@@ -141,8 +141,8 @@ def _call(url, method, body=None, timeout=60):
     except urllib.error.HTTPError as error:
         try:
             value = json.load(error)['value']
-            reason = '%s: %s' % (value['error'], value['message'].splitlines()[0])
-        except (ValueError, KeyError, IndexError):
+            reason = '%s: %s' % (value['error'], '; '.join(value['message'].splitlines()))
+        except (ValueError, KeyError):
             reason = 'HTTP %d' % error.code
         raise Failure('WebDriver %s %s: %s' % (method, url, reason)) from None
     except (urllib.error.URLError, OSError) as error:
@@ -244,18 +244,20 @@ class Browser:
 def browser(extra_flags=()):
     """Starts chromedriver and a headless Chromium session; stops both and every
     process they started on the way out, printing the console on a failure."""
+    driver_program = _program('CHROMEDRIVER', 'chromedriver')
+    chromium_program = _program('CHROMIUM', 'chromium')
     profile = tempfile.mkdtemp(prefix='afterglow-chromium-')
     port = _free_port()
     driver_url = 'http://127.0.0.1:%d' % port
     with open(os.path.join(profile, 'chromedriver.log'), 'w+') as log:
         driver = subprocess.Popen(
-            [_program('CHROMEDRIVER', 'chromedriver'), '--port=%d' % port],
+            [driver_program, '--port=%d' % port],
             stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
             start_new_session=True)
         session = None
         try:
             _wait_driver(driver, driver_url, log)
-            options = {'binary': _program('CHROMIUM', 'chromium'),
+            options = {'binary': chromium_program,
                        'args': CHROMIUM_FLAGS + list(extra_flags) +
                        ['--window-size=%d,%d' % WINDOW_SIZE, '--user-data-dir=' + profile]}
             caps = {'browserName': 'chrome', 'goog:chromeOptions': options,
