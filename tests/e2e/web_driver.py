@@ -240,10 +240,16 @@ class Browser:
             time.sleep(0.05)
 
 
+def _terminated(signum, frame):
+    raise Failure('stopped by signal %d' % signum)
+
+
 @contextlib.contextmanager
 def browser(extra_flags=()):
     """Starts chromedriver and a headless Chromium session; stops both and every
     process they started on the way out, printing the console on a failure."""
+    # A test run out of time is sent SIGTERM: clean up as on any failure.
+    signal.signal(signal.SIGTERM, _terminated)
     driver_program = _program('CHROMEDRIVER', 'chromedriver')
     chromium_program = _program('CHROMIUM', 'chromium')
     profile = tempfile.mkdtemp(prefix='afterglow-chromium-')
