@@ -29,16 +29,16 @@ checked_packages=(
 )
 windows_packages=(
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
-  dpkg-dev ninja-build
+  dpkg-dev ninja-build python3
   wine wine64
 )
 # emscripten brings its own clang, lld, LLVM, binaryen and node dependencies.
 web_packages=(
   emscripten
-  dpkg-dev ninja-build
+  dpkg-dev ninja-build python3
 )
 webtest_packages=(
-  chromium chromium-driver
+  chromium chromium-driver python3
 )
 
 packages=("${run_packages[@]}")
