@@ -2,7 +2,6 @@
 # fills (AFTERGLOW_MINGW_LIBS, read by the toolchain file) and zlib from the
 # toolchain's tree. Everything links statically, so the targets carry the
 # pkg-config "static" flags, under the names the Linux build gives them.
-find_package(PkgConfig REQUIRED)
 if(NOT DEFINED ENV{AFTERGLOW_MINGW_LIBS})
   message(FATAL_ERROR "Set AFTERGLOW_MINGW_LIBS to the prefix scripts/build-windows-libs.sh prints")
 endif()
@@ -14,17 +13,7 @@ set(ENV{PKG_CONFIG_LIBDIR}
 # free of SDL.
 set(DROPPED_FLAGS -lSDL2main -Dmain=SDL_main)
 
-function(static_library_target target module)
-  pkg_check_modules(${target}_STATIC REQUIRED ${module})
-  set(cflags ${${target}_STATIC_STATIC_CFLAGS_OTHER})
-  set(ldflags ${${target}_STATIC_STATIC_LDFLAGS})
-  list(REMOVE_ITEM cflags ${DROPPED_FLAGS})
-  list(REMOVE_ITEM ldflags ${DROPPED_FLAGS})
-  add_library(PkgConfig::${target} INTERFACE IMPORTED)
-  target_include_directories(PkgConfig::${target} INTERFACE ${${target}_STATIC_STATIC_INCLUDE_DIRS})
-  target_compile_options(PkgConfig::${target} INTERFACE ${cflags})
-  target_link_libraries(PkgConfig::${target} INTERFACE ${ldflags})
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/static_libraries.cmake)
 
 static_library_target(PNG libpng)
 # -mwindows among SDL's flags: a GUI program, no console window.

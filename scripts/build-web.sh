@@ -18,6 +18,11 @@ die() { echo "build-web: $*" >&2; exit 1; }
 data_dir=$linux_build/bin/data
 [ -f "$data_dir/house.ogg" ] || die "$data_dir has no generated data (build the 'assets' target first)"
 
+# Debian's own Python for emcc: a python3 shim earlier on the PATH (pyenv) would
+# add its start-up time to every compiler call.
+[ -x /usr/bin/python3 ] && export EMSDK_PYTHON=/usr/bin/python3
+EM_CONFIG=$("$root/scripts/emscripten-config.sh" "$cache" | tail -n 1)
+export EM_CONFIG
 prefix=$(JOBS=$jobs "$root/scripts/build-web-libs.sh" "$cache" | tail -n 1)
 export AFTERGLOW_WEB_LIBS=$prefix
 
@@ -25,7 +30,8 @@ export AFTERGLOW_WEB_LIBS=$prefix
 if [ "$(cat "$web_build/libs-prefix" 2>/dev/null)" != "$prefix" ]; then
   rm -rf "$web_build"
 fi
-emcmake cmake -S "$root" -B "$web_build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -G Ninja -S "$root" -B "$web_build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/emscripten-wasm32.cmake" \
+  -DCMAKE_BUILD_TYPE=Release >/dev/null
 echo "$prefix" >"$web_build/libs-prefix"
 cmake --build "$web_build" -j "$jobs" --target afterglow
 

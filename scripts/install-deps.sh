@@ -6,6 +6,9 @@
 #                             and the sanitizer build (with run and test)
 #   install-deps.sh windows  the mingw-w64 cross toolchain, Wine, and the Debian
 #                            source entries the Windows libraries are built from
+#   install-deps.sh web      Debian's Emscripten toolchain and the Debian source
+#                            entries the web libraries are built from
+#   install-deps.sh webtest  Chromium and its WebDriver, for the browser tests
 # Idempotent: packages already installed are skipped.
 set -euo pipefail
 
@@ -26,8 +29,16 @@ checked_packages=(
 )
 windows_packages=(
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
-  dpkg-dev ninja-build
+  dpkg-dev ninja-build python3
   wine wine64
+)
+# emscripten brings its own clang, lld, LLVM, binaryen and node dependencies.
+web_packages=(
+  emscripten
+  dpkg-dev ninja-build python3
+)
+webtest_packages=(
+  chromium chromium-driver python3
 )
 
 packages=("${run_packages[@]}")
@@ -37,7 +48,9 @@ for target in "${@:-run}"; do
     test) packages+=("${test_packages[@]}") ;;
     checked) packages+=("${checked_packages[@]}") ;;
     windows) packages+=("${windows_packages[@]}"); want_sources=1 ;;
-    *) echo "install-deps.sh: unknown target '$target' (run, test, checked, windows)" >&2; exit 2 ;;
+    web) packages+=("${web_packages[@]}"); want_sources=1 ;;
+    webtest) packages+=("${webtest_packages[@]}") ;;
+    *) echo "install-deps.sh: unknown target '$target' (run, test, checked, windows, web, webtest)" >&2; exit 2 ;;
   esac
 done
 

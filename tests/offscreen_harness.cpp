@@ -44,3 +44,11 @@ bool write_png_pixels(const std::string& path, int width, int height, bool alpha
 bool write_png(const std::string& path, const Screenshot& shot) {
     return write_png_pixels(path, shot.width, shot.height, false, shot.rgb);
 }
+
+int differing_pixels(const Screenshot& a, const Screenshot& b) {
+    if (a.rgb.size() != b.rgb.size()) return static_cast<int>(a.rgb.size() + b.rgb.size());
+    int n = 0;
+    for (size_t i = 0; i + 2 < a.rgb.size(); i += 3)
+        n += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2];
+    return n;
+}

@@ -25,6 +25,8 @@ struct Screenshot {
 };
 
 Screenshot read_screen();
+// Pixels that differ between two screenshots (all of both when the sizes differ).
+int differing_pixels(const Screenshot& a, const Screenshot& b);
 bool write_png(const std::string& path, const Screenshot& shot);
 // A picture file for loader tests: 3 or 4 bytes per pixel, rows top-down.
 bool write_png_pixels(const std::string& path, int width, int height, bool alpha,

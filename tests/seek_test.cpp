@@ -49,14 +49,6 @@ DemoRun run_keeping_targets(bool seek) {
     return run_offscreen_demo(options);
 }
 
-int differing_pixels(const Screenshot& a, const Screenshot& b) {
-    if (a.rgb.size() != b.rgb.size()) return static_cast<int>(a.rgb.size() + b.rgb.size());
-    int n = 0;
-    for (size_t i = 0; i + 2 < a.rgb.size(); i += 3)
-        n += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2];
-    return n;
-}
-
 }  // namespace
 
 // The reference draws every frame of the whole timeline.

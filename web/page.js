@@ -26,8 +26,7 @@
     showStart() { show('ready'); start.focus(); },
     showPlaying() { show('playing'); canvas.focus(); },
     showEnd() { show('ended'); document.getElementById('again').focus(); },
-    // The program has already written the line to the console.
-    showFailure(line) { show('failed', line); },
+    showFailure: fail,
   };
 
   start.addEventListener('click', () => Module._afterglow_start());
@@ -67,7 +66,10 @@
         (error) => fail('afterglow: ' + error.message));
     }],
     print: (line) => console.log(line),
-    printErr: (line) => console.error(line),
+    // The program's failures reach the console through showFailure; what else
+    // it prints there (the GL emulation's notices, a missing audio output) is
+    // a warning.
+    printErr: (line) => console.warn(line),
     onAbort: (what) => fail('afterglow: stopped (' + what + ')'),
   };
 

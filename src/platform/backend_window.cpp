@@ -148,34 +148,12 @@ void backend_close() {
 void backend_present(unsigned framebuffer, int width, int height) {
     int out_w = 0, out_h = 0;
     SDL_GL_GetDrawableSize(win.window, &out_w, &out_h);
-    int box[4];
-    letterbox(width, height, out_w, out_h, box);
-
-    GLfloat clear[4];
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glBlitFramebuffer(0, 0, width, height, box[0], box[1], box[2], box[3], GL_COLOR_BUFFER_BIT,
-                      GL_LINEAR);
-    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    blit_letterboxed(width, height, out_w, out_h);
     if (win.pace_swaps) pace();
     uint64_t start = SDL_GetPerformanceCounter();
     SDL_GL_SwapWindow(win.window);
     note_swap_duration(start);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-}
-
-void* backend_gl_proc(const char* name) {
-    return SDL_GL_GetProcAddress(name);
-}
-
-void backend_hide_pointer() {
-    SDL_ShowCursor(SDL_DISABLE);
-}
-
-uint32_t backend_millisecs() {
-    return SDL_GetTicks();
 }
 
 int backend_take_presses(int key) {
@@ -184,20 +162,6 @@ int backend_take_presses(int key) {
     int presses = win.escape_presses;
     win.escape_presses = 0;
     return presses;
-}
-
-void backend_play(const AudioClip* clip, int64_t start_frame) {
-    audio_play(clip, start_frame);
-}
-
-void backend_stop_sounds() {
-    audio_stop_all();
-}
-
-void backend_skip_frame() {}
-
-bool backend_clock_follows_frames() {
-    return false;
 }
 
 void backend_frame_rate(int64_t& num, int64_t& den) {

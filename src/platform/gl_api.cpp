@@ -1,14 +1,11 @@
+#include "gl_browser_gaps.h"
 #include "gl_table.h"
-
-#ifdef __EMSCRIPTEN__
-#include "gl_web.h"
-#endif
 
 namespace {
 
 #define REAL_DRAWING(name, params, args) gl##name,
-#define REAL_ENTRY(ret, name, params) gl##name,
-#define NOT_LOADED(ret, name, params) nullptr,
+#define REAL_ENTRY(ret, name, params, args) gl##name,
+#define NOT_LOADED(ret, name, params, args) nullptr,
 // The driver's GL 1.1 entries link directly; the rest wait for gl_api_load.
 GlApi real_api = {GL_DRAWING_ENTRIES(REAL_DRAWING) GL_QUERY_ENTRIES(REAL_ENTRY)
                       GL_LOADED_ENTRIES(NOT_LOADED)};
@@ -33,13 +30,18 @@ GlApi silent_api() {
 }
 
 bool silent = false;
+#ifdef __EMSCRIPTEN__
+bool browser_gaps = true;
+#else
+bool browser_gaps = false;
+#endif
 
 }  // namespace
 
 GlApi gl_api = real_api;
 
 bool gl_api_load(GlProcLoader get_proc, std::string& missing) {
-#define LOAD_ENTRY(ret, name, params)                                              \
+#define LOAD_ENTRY(ret, name, params, args)                                        \
     real_api.name = reinterpret_cast<ret(APIENTRY*) params>(get_proc("gl" #name)); \
     if (!real_api.name) {                                                          \
         missing = "gl" #name;                                                      \
@@ -47,14 +49,13 @@ bool gl_api_load(GlProcLoader get_proc, std::string& missing) {
     }
     GL_LOADED_ENTRIES(LOAD_ENTRY)
 #undef LOAD_ENTRY
-#ifdef __EMSCRIPTEN__
-    web_gl_fill_gaps(real_api);
-#endif
+    if (browser_gaps) fill_browser_gl_gaps(real_api);
     gl_api_silence(silent);
     return true;
 }
 
 void gl_api_silence(bool on) {
+    if (browser_gaps) close_browser_quad_batch();
     silent = on;
     gl_api = on ? silent_api() : real_api;
 }
@@ -64,10 +65,15 @@ GlApi gl_api_silent_table() {
 }
 
 void gl_api_use(const GlApi& api) {
+    if (browser_gaps) close_browser_quad_batch();
     silent = true;
     gl_api = api;
 }
 
 bool gl_api_silent() {
     return silent;
+}
+
+void gl_api_fill_browser_gaps(bool on) {
+    browser_gaps = on;
 }

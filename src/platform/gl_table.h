@@ -65,36 +65,42 @@
     X(PixelStorei, (GLenum name, GLint value), (name, value))
 
 // GL 1.1 entries that only ask or name things: always the driver's.
-#define GL_QUERY_ENTRIES(X)                                                                   \
-    X(void, GenTextures, (GLsizei n, GLuint * names))                                         \
-    X(void, GetIntegerv, (GLenum name, GLint * out))                                          \
-    X(void, GetFloatv, (GLenum name, GLfloat * out))                                          \
-    X(void, GetTexImage, (GLenum target, GLint level, GLenum format, GLenum type, void* out)) \
-    X(void, ReadPixels,                                                                       \
-      (GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, void* out))        \
-    X(void, Finish, ())                                                                       \
-    X(GLboolean, IsEnabled, (GLenum cap))                                                     \
-    X(GLboolean, IsTexture, (GLuint texture))                                                 \
-    X(void, GetTexParameteriv, (GLenum target, GLenum name, GLint * out))                     \
-    X(void, GetTexLevelParameteriv, (GLenum target, GLint level, GLenum name, GLint * out))
+#define GL_QUERY_ENTRIES(X)                                                                    \
+    X(void, GenTextures, (GLsizei n, GLuint * names), (n, names))                              \
+    X(void, GetIntegerv, (GLenum name, GLint * out), (name, out))                              \
+    X(void, GetFloatv, (GLenum name, GLfloat * out), (name, out))                              \
+    X(void, GetTexImage, (GLenum target, GLint level, GLenum format, GLenum type, void* out),  \
+      (target, level, format, type, out))                                                      \
+    X(void, ReadPixels,                                                                        \
+      (GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, void* out),         \
+      (x, y, w, h, format, type, out))                                                         \
+    X(void, Finish, (), ())                                                                    \
+    X(GLboolean, IsEnabled, (GLenum cap), (cap))                                               \
+    X(GLboolean, IsTexture, (GLuint texture), (texture))                                       \
+    X(void, GetTexParameteriv, (GLenum target, GLenum name, GLint * out), (target, name, out)) \
+    X(void, GetTexLevelParameteriv, (GLenum target, GLint level, GLenum name, GLint * out),    \
+      (target, level, name, out))
 
 // Past GL 1.1, loaded from the context; used only by the display and back ends.
 #define GL_LOADED_ENTRIES(X)                                                                   \
-    X(void, GenFramebuffers, (GLsizei n, GLuint * names))                                      \
-    X(void, GenRenderbuffers, (GLsizei n, GLuint * names))                                     \
-    X(void, BindFramebuffer, (GLenum target, GLuint framebuffer))                              \
-    X(void, BindRenderbuffer, (GLenum target, GLuint renderbuffer))                            \
-    X(void, RenderbufferStorage, (GLenum target, GLenum format, GLsizei w, GLsizei h))         \
+    X(void, GenFramebuffers, (GLsizei n, GLuint * names), (n, names))                          \
+    X(void, GenRenderbuffers, (GLsizei n, GLuint * names), (n, names))                         \
+    X(void, BindFramebuffer, (GLenum target, GLuint framebuffer), (target, framebuffer))       \
+    X(void, BindRenderbuffer, (GLenum target, GLuint renderbuffer), (target, renderbuffer))    \
+    X(void, RenderbufferStorage, (GLenum target, GLenum format, GLsizei w, GLsizei h),         \
+      (target, format, w, h))                                                                  \
     X(void, FramebufferRenderbuffer,                                                           \
-      (GLenum target, GLenum attachment, GLenum rb_target, GLuint renderbuffer))               \
-    X(GLenum, CheckFramebufferStatus, (GLenum target))                                         \
+      (GLenum target, GLenum attachment, GLenum rb_target, GLuint renderbuffer),               \
+      (target, attachment, rb_target, renderbuffer))                                           \
+    X(GLenum, CheckFramebufferStatus, (GLenum target), (target))                               \
     X(void, BlitFramebuffer,                                                                   \
       (GLint sx0, GLint sy0, GLint sx1, GLint sy1, GLint dx0, GLint dy0, GLint dx1, GLint dy1, \
-       GLbitfield mask, GLenum filter))
+       GLbitfield mask, GLenum filter),                                                        \
+      (sx0, sy0, sx1, sy1, dx0, dy0, dx1, dy1, mask, filter))
 
 struct GlApi {
 #define DRAWING_SLOT(name, params, args) void(APIENTRY * name) params;
-#define ENTRY_SLOT(ret, name, params) ret(APIENTRY* name) params;
+#define ENTRY_SLOT(ret, name, params, args) ret(APIENTRY* name) params;
     GL_DRAWING_ENTRIES(DRAWING_SLOT)
     GL_QUERY_ENTRIES(ENTRY_SLOT)
     GL_LOADED_ENTRIES(ENTRY_SLOT)
@@ -109,6 +115,9 @@ using GlProcLoader = void* (*)(const char* name);
 // Fills the entries past GL 1.1 from the current context. On failure names the
 // first missing entry point in `missing` and returns false.
 bool gl_api_load(GlProcLoader get_proc, std::string& missing);
+// Whether gl_api_load fills in what the browser's GL lacks (gl_browser_gaps.h):
+// always in the browser build; elsewhere a test turns it on to compare pixels.
+void gl_api_fill_browser_gaps(bool on);
 // Silent: drawing and state entries do nothing (queries still answer).
 void gl_api_silence(bool silent);
 bool gl_api_silent();

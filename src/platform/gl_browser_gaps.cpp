@@ -1,4 +1,4 @@
-#include "gl_web.h"
+#include "gl_browser_gaps.h"
 
 #include <array>
 #include <unordered_map>
@@ -133,6 +133,13 @@ void APIENTRY tex_image_2d(GLenum target, GLint level, GLint internal, GLsizei w
     shadow.driver.TexImage2D(target, level, internal, w, h, border, format, type, pixels);
 }
 
+// Answered here: a WebGL query waits for the GPU to finish everything queued,
+// which would stall every frame that asks.
+void APIENTRY get_floatv(GLenum name, GLfloat* out) {
+    if (name != GL_COLOR_CLEAR_VALUE) return shadow.driver.GetFloatv(name, out);
+    for (int i = 0; i < 4; ++i) out[i] = shadow.now.clear_color[i];
+}
+
 // WebGL has no level queries; the sizes given to glTexImage2D answer them.
 void APIENTRY get_tex_level_parameteriv(GLenum, GLint level, GLenum name, GLint* out) {
     const TextureParameters& p = shadow.textures[shadow.now.texture];
@@ -182,36 +189,113 @@ void restore(const AttributeState& saved) {
     if (have.wrap_t != want.wrap_t) tex_parameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, want.wrap_t);
 }
 
+// Consecutive quads reach the emulation as one glBegin/glEnd: it turns every
+// glEnd into a buffer upload and a draw call, its largest cost per picture. A
+// batch stays open across glEnd until any other call (a state change, a colour,
+// a copy, a clear, presenting) closes it; the same vertices in the same order
+// draw the same pixels.
+struct QuadBatch {
+    GlApi inner{};      // the entries as wrapped above
+    bool open = false;  // glEnd held back
+    int vertices = 0;
+};
+QuadBatch batch;
+
+// Under the emulation's 16-bit vertex indices, with room to spare.
+constexpr int BATCH_VERTICES = 16384;
+
 }  // namespace
 
-// Entry points the emulation lacks, under their GL names so the table links.
-extern "C" {
+void close_browser_quad_batch() {
+    if (!batch.open) return;
+    batch.open = false;
+    batch.inner.End();
+}
 
-void glPushAttrib(GLbitfield) {
+namespace {
+
+void APIENTRY batch_begin(GLenum mode) {
+    if (batch.open && mode == GL_QUADS && batch.vertices < BATCH_VERTICES) {
+        batch.open = false;
+        return;
+    }
+    close_browser_quad_batch();
+    batch.vertices = 0;
+    batch.inner.Begin(mode);
+}
+
+void APIENTRY batch_end() {
+    batch.open = true;
+}
+
+void APIENTRY batch_vertex2d(GLdouble x, GLdouble y) {
+    ++batch.vertices;
+    batch.inner.Vertex2d(x, y);
+}
+
+void APIENTRY batch_vertex3f(GLfloat x, GLfloat y, GLfloat z) {
+    ++batch.vertices;
+    batch.inner.Vertex3f(x, y, z);
+}
+
+void APIENTRY batch_tex_coord(GLfloat s, GLfloat t) {
+    batch.inner.TexCoord2f(s, t);
+}
+
+#define CLOSING_ENTRY(name, params, args) \
+    void APIENTRY closing_##name params { \
+        close_browser_quad_batch();       \
+        batch.inner.name args;            \
+    }
+GL_DRAWING_ENTRIES(CLOSING_ENTRY)
+#undef CLOSING_ENTRY
+
+#define CLOSING_QUERY(ret, name, params, args) \
+    ret APIENTRY closing_##name params {       \
+        close_browser_quad_batch();            \
+        return batch.inner.name args;          \
+    }
+GL_QUERY_ENTRIES(CLOSING_QUERY)
+GL_LOADED_ENTRIES(CLOSING_QUERY)
+#undef CLOSING_QUERY
+
+void batch_quads(GlApi& api) {
+    batch = QuadBatch{};
+    batch.inner = api;
+#define USE_CLOSING(name, params, args) api.name = closing_##name;
+#define USE_CLOSING_QUERY(ret, name, params, args) api.name = closing_##name;
+    GL_DRAWING_ENTRIES(USE_CLOSING)
+    GL_QUERY_ENTRIES(USE_CLOSING_QUERY)
+    GL_LOADED_ENTRIES(USE_CLOSING_QUERY)
+#undef USE_CLOSING
+#undef USE_CLOSING_QUERY
+    api.Begin = batch_begin;
+    api.End = batch_end;
+    api.Vertex2d = batch_vertex2d;
+    api.Vertex3f = batch_vertex3f;
+    api.TexCoord2f = batch_tex_coord;
+}
+
+}  // namespace
+
+void APIENTRY browser_push_attrib(GLbitfield) {
     AttributeState saved = shadow.now;
     saved.texture_parameters = shadow.textures[saved.texture];
     shadow.stack.push_back(saved);
 }
 
-void glPopAttrib() {
+void APIENTRY browser_pop_attrib() {
     if (shadow.stack.empty()) return;
     AttributeState saved = shadow.stack.back();
     shadow.stack.pop_back();
     restore(saved);
 }
 
-void glVertex2d(GLdouble x, GLdouble y) {
+void APIENTRY browser_vertex2d(GLdouble x, GLdouble y) {
     glVertex2f(static_cast<GLfloat>(x), static_cast<GLfloat>(y));
 }
 
-// WebGL has neither logic operations nor texture read-back; only the native
-// tests use them, so in the browser they are never called.
-void glLogicOp(GLenum) {}
-void glGetTexImage(GLenum, GLint, GLenum, GLenum, void*) {}
-
-}  // extern "C"
-
-void web_gl_fill_gaps(GlApi& api) {
+void fill_browser_gl_gaps(GlApi& api) {
     shadow = Shadow{};
     shadow.driver = api;
     api.GetIntegerv(GL_VIEWPORT, shadow.now.viewport.data());
@@ -230,4 +314,9 @@ void web_gl_fill_gaps(GlApi& api) {
     api.TexImage2D = tex_image_2d;
     api.GetTexLevelParameteriv = get_tex_level_parameteriv;
     api.GetTexParameteriv = get_tex_parameteriv;
+    api.GetFloatv = get_floatv;
+    api.PushAttrib = browser_push_attrib;
+    api.PopAttrib = browser_pop_attrib;
+    api.Vertex2d = browser_vertex2d;
+    batch_quads(api);
 }
