@@ -8,8 +8,6 @@
 // start-up so never waits on it more than once.
 #include "prefetch.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -133,12 +131,6 @@ void prefetch_files(const std::vector<ImageFile>& pictures, const std::string& m
     }
     prefetch.music.path = music;
     if (!music.empty()) prefetch.music.stage = Stage::waiting;
-#ifdef __GLIBC__
-    // One heap for every thread: the buffers this thread frees are then reused
-    // by the GL's texture storage on the main thread rather than fresh pages,
-    // and on a virtual machine a page fault costs more than the copy it serves.
-    mallopt(M_ARENA_MAX, 1);
-#endif
     try {
         prefetch.worker = std::thread(load_from_the_end);
     } catch (const std::system_error&) {
