@@ -4,28 +4,35 @@
 
 #include "demo_run.h"
 #include "platform/offscreen.h"
+#include "platform/platform.h"
 
 namespace {
 
 // One moment in every scene family, some right after a cut, in time order.
 // Several read texels of a capture texture that a copy wrote long before: the
 // soft mosaic of scenes 17-18 shows texels only scene 8's larger mosaic wrote,
-// the closing loop's pulsing mosaic those of earlier pulses.
+// the closing loop's pulsing mosaic those of earlier pulses, and deep in scene
+// 26 the soft mosaic reads an edge the frame before wrote, whose mosaic read
+// the fractional cell an earlier second's larger mosaic left.
 constexpr int32_t TARGETS_MS[] = {
     4500,    // turning picture, 3 x 3 tiles
     8000,    // scene 5's single frame
     9500,    // turning picture with the green mosaic
     19500,   // particle burst
     33500,   // bar fan with the thumbnail strip
+    45000,   // image swirl with the soft mosaic
     53000,   // image swirl, mirrored
-    67000,   // flare ring with the blocky mosaic
+    60000,   // flare ring with the soft mosaic
+    67000,   // flare ring, mirrored, with the blocky mosaic
     82000,   // particle field with the green mosaic and pic10
     96000,   // second bar fan, mirrored
     100500,  // the still
     101000,  // the field re-seeded: first frame of scene 26
+    110000,  // nine seconds into scene 26's double mosaic
     119000,  // particle field with thumbnails
     126000,  // credits
     140000,  // closing picture
+    150000,  // closing picture, later pulses
     158900,  // the last frames
 };
 
@@ -85,4 +92,19 @@ TEST(Seek, MusicStartsAtTheSeekTimeToTheSample) {
         ASSERT_GT(play.rate, 0) << start_ms;
         EXPECT_EQ(play.start_frame, int64_t{start_ms} * play.rate / 1000) << start_ms;
     }
+}
+
+// A seek draws the frames whose copies the target still shows, not every frame
+// that copied into the texture since the scene began: nine seconds into scene
+// 26 that is the target, the frame before it, and the last frame of the second
+// whose larger mosaic wrote the cells the target's mosaic only partly covers,
+// with the frame before that one.
+TEST(Seek, DeepInAFeedbackChainOnlyTheFramesStillShownAreDrawn) {
+    DemoRunOptions options;
+    options.seek_ms = {110000};
+    options.stop_after = [](const FrameRecord& r) { return r.end_test_ms >= 110000; };
+    DemoRun run = run_offscreen_demo(options);
+    ASSERT_EQ(run.status, 0);
+    EXPECT_LE(fast_forward_frames_drawn(), 6);
+    EXPECT_GE(fast_forward_frames_drawn(), 1);
 }

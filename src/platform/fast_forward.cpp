@@ -1,7 +1,7 @@
 // Seeking in two runs of the same frames, both with GL silent except where
 // needed, so every scene variable, random draw and drawing-layer setting
 // advances exactly as when drawn. The survey runs every frame up to the last
-// target and notes which earlier frames' texture copies each frame reads; the
+// target and notes how texels move between the screen and the textures; the
 // second run draws (unshown) just the frames the targets depend on, shows the
 // targets, and runs normally from the last one on.
 #include "fast_forward.h"
@@ -92,20 +92,6 @@ void settle_plan_frame() {
         gl_api_silence(true);
 }
 
-// Every frame the targets read copies from, and the frames those read from.
-std::vector<bool> frames_to_draw(const std::vector<int64_t>& targets, int64_t end) {
-    std::vector<bool> drawn(end + 1, false);
-    std::vector<int64_t> pending(targets.begin(), targets.end());
-    while (!pending.empty()) {
-        int64_t frame = pending.back();
-        pending.pop_back();
-        if (frame > end || drawn[frame]) continue;
-        drawn[frame] = true;
-        for (int64_t earlier : survey_dependencies(frame)) pending.push_back(earlier);
-    }
-    return drawn;
-}
-
 }  // namespace
 
 void fast_forward_set_viewport(int width, int height) {
@@ -130,18 +116,21 @@ bool fast_forward_survey_done() {
 }
 
 void fast_forward_to(const std::vector<int32_t>& targets_ms) {
-    survey_end();
     ff.held_clip = nullptr;
     backend_frame_rate(ff.rate_num, ff.rate_den);
     ff.shown.clear();
     for (int32_t ms : targets_ms) ff.shown.push_back(frame_at(ms));
     std::sort(ff.shown.begin(), ff.shown.end());
     ff.plan_end = ff.shown.empty() ? 0 : ff.shown.back();
-    ff.drawn = frames_to_draw(ff.shown, ff.plan_end);
+    ff.drawn = survey_frames_to_draw(ff.shown, ff.plan_end);
     ff.mode = Mode::plan;
     ff.frame = 0;
     start_virtual_clock(!backend_clock_follows_frames());
     settle_plan_frame();
+}
+
+int64_t fast_forward_frames_drawn() {
+    return std::count(ff.drawn.begin(), ff.drawn.end(), true);
 }
 
 bool fast_forwarding() {
@@ -164,7 +153,8 @@ void fast_forward_next_frame() {
     ++ff.frame;
     if (ff.mode == Mode::survey) {
         ff.survey_done = ff.frame > ff.survey_last;
-        if (!ff.survey_done) survey_set_frame(ff.frame);
+        // Calls after the last frame (its cls included) must not count as that frame's.
+        survey_set_frame(ff.frame);
         return;
     }
     // A shown frame has already moved a frame-following clock on.

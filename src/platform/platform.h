@@ -58,8 +58,8 @@ int key_hit(int key);
 
 // Seeking, in two runs of the same frames from the same start, each on a
 // virtual clock at the display's frame rate and with GL silent. The survey runs
-// every frame up to `last_ms` (milliseconds from now) and notes which earlier
-// frames' texture copies each frame reads. The second run, after the caller has
+// every frame up to `last_ms` (milliseconds from now) and notes how texels move
+// between the screen and the capture textures. The second run, after the caller has
 // put its own state back to the start, draws only the frames the targets
 // (milliseconds from then) depend on, shows the targets and runs normally from
 // the last one on, a real clock going on from the virtual one. A sound started
@@ -68,6 +68,8 @@ void fast_forward_survey(int32_t last_ms);
 bool fast_forward_survey_done();
 void fast_forward_to(const std::vector<int32_t>& targets_ms);
 bool fast_forwarding();
+// How many frames the last seek draws, the targets included.
+int64_t fast_forward_frames_drawn();
 // The drawing state as set_graphics leaves it, for a second run of the frames.
 void reset_drawing_state();
 

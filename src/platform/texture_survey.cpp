@@ -5,106 +5,123 @@
 #include <map>
 
 #include "gl.h"
+#include "survey_ops.h"
 
 namespace {
 
-// One copy into a texture: texels [0, w) x [0, h) last written in `frame`.
-struct Write {
-    int w, h;
-    int64_t frame;
+// A matrix as far as the survey follows it: a plain shift in x and y, or
+// anything else (a turn, a perspective, a projection it was not shown).
+struct Shift {
+    bool plain = false;
+    float x = 0, y = 0;
 };
 
-struct TextureModel {
-    int width = 0, height = 0;
-    GLint mag_filter = GL_LINEAR, min_filter = GL_NEAREST_MIPMAP_LINEAR;
-    std::vector<Write> writes;  // oldest first; none is covered by a newer one
+struct Saved {
+    GLuint bound;
+    bool texturing;
+    GLenum matrix_mode;
 };
 
 struct Vertex {
     float x, y, s, t;
 };
 
+struct TextureSize {
+    int w = 0, h = 0;
+};
+
 struct Survey {
-    bool active = false;
-    int viewport_w = 0, viewport_h = 0;
-    int64_t frame = 0;
+    SurveyLog log;
     GLuint bound = 0;
     bool texturing = false;
-    std::vector<std::pair<GLuint, bool>> attrib_stack;
-    std::map<GLuint, TextureModel> textures;
+    bool full_viewport = true;
+    GLenum matrix_mode = GL_MODELVIEW;
+    std::vector<Shift> modelview{Shift{}}, projection{Shift{}};
+    std::vector<Saved> attrib_stack;
+    std::map<GLuint, TextureSize> sizes;
+    std::vector<GLuint> copied;  // textures a copy has written
     float s = 0, t = 0;
     std::vector<Vertex> quad;
-    std::vector<std::vector<int64_t>> dependencies;  // by frame
     GlApi real_queries{};
 };
 Survey survey;
 
-TextureModel& model(GLuint texture) {
-    // Sizes were learnt when the survey began; a texture made since reads as size 0.
-    return survey.textures[texture];
+std::vector<Shift>& matrix_stack() {
+    return survey.matrix_mode == GL_PROJECTION ? survey.projection : survey.modelview;
 }
 
-// The texel just past the last one a quad's samples touch along one axis:
-// `lo`..`hi` in texels spread over `pixels` pixel centres.
-int touched_end(double lo, double hi, double pixels, GLint filter) {
-    if (pixels < 1) pixels = 1;
-    double last = hi - (hi - lo) / (2 * pixels);
-    if (filter == GL_NEAREST) return static_cast<int>(std::floor(last)) + 1;
-    double base = std::floor(last - 0.5);
-    double fraction = (last - 0.5) - base;
-    return static_cast<int>(base) + (fraction > 1e-6 ? 2 : 1);
+bool copied(GLuint texture) {
+    return std::find(survey.copied.begin(), survey.copied.end(), texture) != survey.copied.end();
 }
 
-// Whether some texel of [0, rw) x [0, rh) still shows writes[i] under the newer writes.
-bool shows(const std::vector<Write>& writes, size_t i, int rw, int rh) {
-    rw = std::min(rw, writes[i].w);
-    rh = std::min(rh, writes[i].h);
-    if (rw <= 0 || rh <= 0) return false;
-    std::vector<int> xs = {0}, ys = {0};
-    for (size_t j = i + 1; j < writes.size(); ++j) {
-        if (writes[j].w < rw) xs.push_back(writes[j].w);
-        if (writes[j].h < rh) ys.push_back(writes[j].h);
-    }
-    for (int x : xs)
-        for (int y : ys) {
-            bool covered = false;
-            for (size_t j = i + 1; j < writes.size() && !covered; ++j)
-                covered = x < writes[j].w && y < writes[j].h;
-            if (!covered) return true;
+PixelRect whole_viewport() {
+    return {0, 0, survey.log.viewport_w, survey.log.viewport_h};
+}
+
+// Pairs each of the quad's two x (or y) values with one texture coordinate;
+// false when the quad is not such a rectangle.
+bool axis_of(const std::vector<Vertex>& quad, float Vertex::*place, float Vertex::*coord,
+             float pixels, float texels, QuadAxis& axis) {
+    const Vertex& a = quad.front();
+    const Vertex* b = nullptr;
+    for (const Vertex& v : quad) {
+        if (v.*place == a.*place) {
+            if (v.*coord != a.*coord) return false;
+            continue;
         }
-    return false;
+        if (!b) b = &v;
+        if (v.*place != b->*place || v.*coord != b->*coord) return false;
+    }
+    if (!b) return false;
+    auto to_pixel = [pixels](float ndc) { return (ndc + 1) / 2 * pixels; };
+    axis = {to_pixel(a.*place), to_pixel(b->*place), a.*coord * texels, b->*coord * texels};
+    return true;
 }
 
-void note_read(const TextureModel& texture, int rw, int rh) {
-    auto& deps = survey.dependencies[survey.frame];
-    for (size_t i = 0; i < texture.writes.size(); ++i) {
-        int64_t writer = texture.writes[i].frame;
-        if (writer >= survey.frame || !shows(texture.writes, i, rw, rh)) continue;
-        if (std::find(deps.begin(), deps.end(), writer) == deps.end()) deps.push_back(writer);
-    }
+// The pixels whose centres lie between an axis' two edges, give or take the
+// rasteriser's snapping of the corners to its sub-pixel grid.
+std::pair<int, int> covered(const QuadAxis& axis) {
+    constexpr double SNAP = 1.0 / 64;
+    double lo = std::min(axis.pixel0, axis.pixel1), hi = std::max(axis.pixel0, axis.pixel1);
+    return {static_cast<int>(std::ceil(lo - 0.5 - SNAP)),
+            static_cast<int>(std::ceil(hi - 0.5 + SNAP))};
+}
+
+// Any texel between the extreme texture coordinates, anywhere on the screen.
+void map_loosely(SurveyOp& op) {
+    auto [s0, s1] = std::minmax_element(survey.quad.begin(), survey.quad.end(),
+                                        [](const Vertex& a, const Vertex& b) { return a.s < b.s; });
+    auto [t0, t1] = std::minmax_element(survey.quad.begin(), survey.quad.end(),
+                                        [](const Vertex& a, const Vertex& b) { return a.t < b.t; });
+    op.mapped = false;
+    op.pixels = whole_viewport();
+    op.x = {0, 0, s0->s * op.texture_w, s1->s * op.texture_w};
+    op.y = {0, 0, t0->t * op.texture_h, t1->t * op.texture_h};
 }
 
 void read_quad() {
-    if (!survey.texturing) return;
-    TextureModel& texture = model(survey.bound);
-    if (texture.writes.empty() || texture.width == 0) return;
-    float x0 = survey.quad[0].x, x1 = x0, y0 = survey.quad[0].y, y1 = y0;
-    float s0 = survey.quad[0].s, s1 = s0, t0 = survey.quad[0].t, t1 = t0;
-    for (const Vertex& v : survey.quad) {
-        x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
-        y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
-        s0 = std::min(s0, v.s), s1 = std::max(s1, v.s);
-        t0 = std::min(t0, v.t), t1 = std::max(t1, v.t);
+    if (!survey.texturing || !copied(survey.bound)) return;
+    SurveyOp op;
+    op.kind = SurveyOpKind::quad;
+    op.texture = survey.bound;
+    op.texture_w = survey.sizes[survey.bound].w;
+    op.texture_h = survey.sizes[survey.bound].h;
+    const Shift& view = survey.modelview.back();
+    const Shift& projection = survey.projection.back();
+    bool plain = view.plain && projection.plain && survey.full_viewport;
+    for (Vertex& v : survey.quad) v.x += view.x + projection.x, v.y += view.y + projection.y;
+    const auto w = static_cast<float>(survey.log.viewport_w);
+    const auto h = static_cast<float>(survey.log.viewport_h);
+    if (plain && axis_of(survey.quad, &Vertex::x, &Vertex::s, w, op.texture_w, op.x) &&
+        axis_of(survey.quad, &Vertex::y, &Vertex::t, h, op.texture_h, op.y)) {
+        op.mapped = true;
+        auto [x0, x1] = covered(op.x);
+        auto [y0, y1] = covered(op.y);
+        op.pixels = rect_intersection(whole_viewport(), {x0, y0, x1, y1});
+    } else {
+        map_loosely(op);
     }
-    // Quads are in normalised device coordinates over the whole viewport.
-    double px = (x1 - x0) / 2.0 * survey.viewport_w, py = (y1 - y0) / 2.0 * survey.viewport_h;
-    double sw = texture.width, th = texture.height;
-    auto filter = [&](double texels, double pixels) {
-        return texels > pixels ? texture.min_filter : texture.mag_filter;
-    };
-    int rw = touched_end(s0 * sw, s1 * sw, px, filter((s1 - s0) * sw, px));
-    int rh = touched_end(t0 * th, t1 * th, py, filter((t1 - t0) * th, py));
-    note_read(texture, rw, rh);
+    survey.log.ops.push_back(op);
 }
 
 void add_vertex(float x, float y) {
@@ -125,21 +142,58 @@ void APIENTRY on_disable(GLenum cap) {
     if (cap == GL_TEXTURE_2D) survey.texturing = false;
 }
 void APIENTRY on_push_attrib(GLbitfield) {
-    survey.attrib_stack.emplace_back(survey.bound, survey.texturing);
+    survey.attrib_stack.push_back({survey.bound, survey.texturing, survey.matrix_mode});
 }
 void APIENTRY on_pop_attrib() {
     if (survey.attrib_stack.empty()) return;
-    std::tie(survey.bound, survey.texturing) = survey.attrib_stack.back();
+    const Saved& saved = survey.attrib_stack.back();
+    survey.bound = saved.bound;
+    survey.texturing = saved.texturing;
+    survey.matrix_mode = saved.matrix_mode;
     survey.attrib_stack.pop_back();
 }
-void APIENTRY on_tex_parameter(GLenum, GLenum name, GLint value) {
-    if (name == GL_TEXTURE_MAG_FILTER) model(survey.bound).mag_filter = value;
-    if (name == GL_TEXTURE_MIN_FILTER) model(survey.bound).min_filter = value;
+void APIENTRY on_matrix_mode(GLenum mode) {
+    survey.matrix_mode = mode;
 }
-void APIENTRY on_copy(GLenum, GLint, GLint, GLint, GLint, GLint, GLsizei w, GLsizei h) {
-    auto& writes = model(survey.bound).writes;
-    std::erase_if(writes, [&](const Write& old) { return old.w <= w && old.h <= h; });
-    writes.push_back({w, h, survey.frame});
+void APIENTRY on_push_matrix() {
+    matrix_stack().push_back(matrix_stack().back());
+}
+void APIENTRY on_pop_matrix() {
+    if (matrix_stack().size() > 1) matrix_stack().pop_back();
+}
+void APIENTRY on_load_identity() {
+    matrix_stack().back() = Shift{true, 0, 0};
+}
+void APIENTRY on_translate(GLfloat x, GLfloat y, GLfloat) {
+    // A shift along the view axis moves nothing on screen without a perspective.
+    matrix_stack().back().x += x;
+    matrix_stack().back().y += y;
+}
+void APIENTRY on_rotate(GLfloat angle, GLfloat, GLfloat, GLfloat) {
+    if (angle != 0) matrix_stack().back().plain = false;
+}
+void APIENTRY on_projection(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble) {
+    matrix_stack().back().plain = false;
+}
+void APIENTRY on_viewport(GLint x, GLint y, GLsizei w, GLsizei h) {
+    survey.full_viewport =
+        x == 0 && y == 0 && w == survey.log.viewport_w && h == survey.log.viewport_h;
+}
+void APIENTRY on_tex_image(GLenum, GLint level, GLint, GLsizei w, GLsizei h, GLint, GLenum, GLenum,
+                           const void*) {
+    if (level == 0) survey.sizes[survey.bound] = {w, h};
+}
+void APIENTRY on_copy(GLenum, GLint, GLint xo, GLint yo, GLint x, GLint y, GLsizei w, GLsizei h) {
+    SurveyOp op;
+    op.kind = SurveyOpKind::copy;
+    op.texture = survey.bound;
+    op.pixels = {x, y, x + w, y + h};
+    op.texels = {xo, yo, xo + w, yo + h};
+    survey.log.ops.push_back(op);
+    if (!copied(survey.bound)) survey.copied.push_back(survey.bound);
+}
+void APIENTRY on_clear(GLbitfield mask) {
+    if (mask & GL_COLOR_BUFFER_BIT) survey.log.ops.push_back(SurveyOp{});
 }
 void APIENTRY on_begin(GLenum) {
     survey.quad.clear();
@@ -155,44 +209,37 @@ void APIENTRY on_vertex2(GLdouble x, GLdouble y) {
     add_vertex(static_cast<float>(x), static_cast<float>(y));
 }
 
-// Size and filters of every texture there is, read while GL is still live.
+// The size of every texture there is, read while GL is still live.
 void learn_textures() {
     const GlApi& gl = survey.real_queries;
     for (GLuint name = 1; name < 1024; ++name) {
         if (!gl.IsTexture(name)) continue;
-        TextureModel& texture = survey.textures[name];
+        TextureSize& size = survey.sizes[name];
         gl.BindTexture(GL_TEXTURE_2D, name);
-        gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &texture.width);
-        gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &texture.height);
-        gl.GetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &texture.mag_filter);
-        gl.GetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &texture.min_filter);
+        gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &size.w);
+        gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &size.h);
     }
 }
 
-}  // namespace
-
-void survey_begin(int viewport_w, int viewport_h) {
-    survey = Survey{};
-    survey.active = true;
-    survey.viewport_w = viewport_w;
-    survey.viewport_h = viewport_h;
-    survey.real_queries = gl_api;
-    GLint bound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    survey.texturing = glIsEnabled(GL_TEXTURE_2D);
-    learn_textures();
-    survey.real_queries.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
-    survey.bound = static_cast<GLuint>(bound);
-    survey.dependencies.assign(1, {});
-
+void listen() {
     GlApi api = gl_api_silent_table();
     api.BindTexture = on_bind;
     api.Enable = on_enable;
     api.Disable = on_disable;
     api.PushAttrib = on_push_attrib;
     api.PopAttrib = on_pop_attrib;
-    api.TexParameteri = on_tex_parameter;
+    api.MatrixMode = on_matrix_mode;
+    api.PushMatrix = on_push_matrix;
+    api.PopMatrix = on_pop_matrix;
+    api.LoadIdentity = on_load_identity;
+    api.Translatef = on_translate;
+    api.Rotatef = on_rotate;
+    api.Frustum = on_projection;
+    api.Ortho = on_projection;
+    api.Viewport = on_viewport;
+    api.TexImage2D = on_tex_image;
     api.CopyTexSubImage2D = on_copy;
+    api.Clear = on_clear;
     api.Begin = on_begin;
     api.TexCoord2f = on_tex_coord;
     api.Vertex3f = on_vertex3;
@@ -200,22 +247,36 @@ void survey_begin(int viewport_w, int viewport_h) {
     gl_api_use(api);
 }
 
-void survey_set_frame(int64_t frame) {
-    survey.frame = frame;
-    if (survey.dependencies.size() <= static_cast<size_t>(frame))
-        survey.dependencies.resize(frame + 1);
+}  // namespace
+
+void survey_begin(int viewport_w, int viewport_h) {
+    survey = Survey{};
+    survey.log.viewport_w = viewport_w;
+    survey.log.viewport_h = viewport_h;
+    survey.log.frame_starts = {0};
+    survey.real_queries = gl_api;
+    GLint bound = 0, mode = GL_MODELVIEW, viewport[4] = {};
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    survey.texturing = glIsEnabled(GL_TEXTURE_2D);
+    learn_textures();
+    survey.real_queries.BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    survey.bound = static_cast<GLuint>(bound);
+    survey.matrix_mode = static_cast<GLenum>(mode);
+    on_viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    listen();
 }
 
-void survey_end() {
-    survey.active = false;
+void survey_set_frame(int64_t frame) {
+    auto& starts = survey.log.frame_starts;
+    while (starts.size() <= static_cast<size_t>(frame)) starts.push_back(survey.log.ops.size());
 }
 
 void survey_clear() {
     survey = Survey{};
 }
 
-const std::vector<int64_t>& survey_dependencies(int64_t frame) {
-    static const std::vector<int64_t> none;
-    if (frame < 0 || static_cast<size_t>(frame) >= survey.dependencies.size()) return none;
-    return survey.dependencies[frame];
+const SurveyLog& survey_log() {
+    return survey.log;
 }
