@@ -424,10 +424,14 @@ TEST(FastForward, SilentFramesDrawNothingAndSettingsCarryOver) {
     set_cls_color(0, 0, 0);
     cls();
     fast_forward_survey(1000);
-    for (int frame = 0; frame <= 10; ++frame) flip();
+    // Cleared after it is shown, as the timeline does.
+    for (int frame = 0; frame <= 10; ++frame) {
+        flip();
+        cls();
+    }
     EXPECT_TRUE(fast_forward_survey_done());
     EXPECT_EQ(offscreen_frame_index(), 0) << "the survey moved the back end's frame clock";
-    // Nothing copies a texture here, so frames 0-9 all run silent.
+    // Frame 10 starts cleared and nothing copies a texture, so frames 0-9 run silent.
     fast_forward_to({1000});
     ASSERT_TRUE(fast_forwarding());
     set_cls_color(10, 20, 30);
