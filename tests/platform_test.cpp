@@ -3,7 +3,6 @@
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <chrono>
@@ -16,6 +15,7 @@
 #include "offscreen_harness.h"
 #include "platform/file_bytes.h"
 #include "platform/gl.h"
+#include "platform/image_texels.h"
 #include "platform/picture_texels.h"
 
 namespace {
@@ -266,7 +266,8 @@ TEST(PictureTexels, TheLimitIsTheGlMaximumCappedAt8192) {
     const struct {
         int side, max_side;
         bool accepted;
-    } cases[] = {{4096, 4096, true}, {4097, 4096, false}, {8192, 16384, true}, {8193, 16384, false}};
+    } cases[] = {
+        {4096, 4096, true}, {4097, 4096, false}, {8192, 16384, true}, {8193, 16384, false}};
     for (auto c : cases) {
         ASSERT_TRUE(read_file_bytes(claimed_picture("limit", c.side, 1, 1), bytes, error));
         PictureTexels texels;
@@ -285,7 +286,9 @@ struct Texture {
     bool operator==(const Texture&) const = default;
 };
 
+// As GL holds it once the picture is drawn, which is when its texels are sent.
 Texture read_texture(const Image* image) {
+    send_picture_texels(image);
     Texture texture{image->width, image->height, image->tex_width, image->tex_height, 0, {}};
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
@@ -344,7 +347,8 @@ TEST_F(DrawingLayer, PrefetchedPicturesMakeTheTexturesLoadedInPlace) {
     for (size_t i = 0; i < files.size(); ++i) {
         const Image* image = load_image(files[i].path, files[i].flags);
         ASSERT_TRUE(image) << load_error();
-        EXPECT_TRUE(read_texture(image) == in_place[i]) << files[i].path << " flags " << files[i].flags;
+        EXPECT_TRUE(read_texture(image) == in_place[i])
+            << files[i].path << " flags " << files[i].flags;
     }
     // Taken once the thread has done them all and their files are gone, last
     // first, so that each has to be found by its path and keying.
@@ -356,7 +360,8 @@ TEST_F(DrawingLayer, PrefetchedPicturesMakeTheTexturesLoadedInPlace) {
     for (size_t i = files.size(); i-- > 0;) {
         const Image* image = load_image(files[i].path, files[i].flags);
         ASSERT_TRUE(image) << load_error();
-        EXPECT_TRUE(read_texture(image) == in_place[i]) << files[i].path << " flags " << files[i].flags;
+        EXPECT_TRUE(read_texture(image) == in_place[i])
+            << files[i].path << " flags " << files[i].flags;
     }
 }
 
@@ -452,5 +457,35 @@ TEST(FastForward, SilentFramesDrawNothingAndSettingsCarryOver) {
     EXPECT_TRUE(near_rgb(screen.at(160, 240), {210, 20, 30})) << "LIGHT blend and colour";
     flip();
     EXPECT_EQ(shown, 1);
+    end_graphics();
+}
+
+// A picture first drawn while frames are fast-forwarded gets its texels when it
+// is next drawn for real, and looks just like one drawn for real from the start.
+TEST(FastForward, APictureFirstDrawnInASilentFrameShowsWhenDrawingResumes) {
+    OffscreenConfig config;
+    config.fps_num = 10;
+    open_test_screen(config);
+    const Image* seen_first_while_silent = load_image("data/pic01.png", 0);
+    const Image* twin = load_image("data/pic01.png", 0);
+    ASSERT_TRUE(seen_first_while_silent && twin);
+    fast_forward_survey(100);
+    for (int frame = 0; frame <= 1; ++frame) {
+        flip();
+        cls();
+    }
+    fast_forward_to({100});
+    draw_image(seen_first_while_silent, 320, 240, 0);
+    flip();
+    cls();
+    ASSERT_FALSE(fast_forwarding());
+    draw_image(seen_first_while_silent, 320, 240, 0);
+    Screenshot resumed = read_screen();
+    cls();
+    draw_image(twin, 320, 240, 0);
+    Screenshot reference = read_screen();
+    EXPECT_EQ(differing_pixels(resumed, reference), 0);
+    cls();
+    EXPECT_GT(differing_pixels(reference, read_screen()), 1000) << "the picture did not show";
     end_graphics();
 }

@@ -6,6 +6,7 @@
 #include "draw_state.h"
 #include "gl.h"
 #include "gl_shadow.h"
+#include "image_texels.h"
 #include "platform.h"
 
 namespace {
@@ -120,6 +121,7 @@ void draw_image(const Image* image, double x, double y, int /*frame*/) {
     if (!image) return;
     shadow_set_texturing(true);
     shadow_bind_texture(image->texture);
+    send_picture_texels(image);
     double left = -image->handle_x, top = -image->handle_y;
     double right = left + image->width, bottom = top + image->height;
     float u = static_cast<float>(image->width) / image->tex_width;

@@ -1,13 +1,17 @@
 // Pictures as textures, made from the texels picture_texels prepares, here or
-// ahead on the prefetch thread.
+// ahead on the prefetch thread. A picture's texels reach GL when it is first
+// drawn: start-up then waits only for the pictures of the first frame, and a
+// picture that appears later costs its frame a copy of its texels.
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <string>
 
 #include "draw_state.h"
 #include "file_bytes.h"
 #include "gl.h"
 #include "gl_shadow.h"
+#include "image_texels.h"
 #include "load_error.h"
 #include "picture_texels.h"
 #include "platform.h"
@@ -15,6 +19,7 @@
 
 namespace {
 std::deque<Image> images;  // stable addresses; released with the process
+std::map<unsigned, std::vector<uint8_t>> unsent_texels;  // by texture
 
 // The texels of a picture, prefetched when they are there and fit the GL's
 // limit; anything else is loaded here, so a failure reads the same either way.
@@ -50,12 +55,21 @@ const Image* load_image(const std::string& path, int flags) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
                     (flags & LOAD_LINEAR_MAGNIFY) ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.tex_width, image.tex_height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, texels.rgba.data());
+    unsent_texels[image.texture] = std::move(texels.rgba);
     if (mid_handle_on()) {
         image.handle_x = static_cast<float>(image.width / 2);
         image.handle_y = static_cast<float>(image.height / 2);
     }
     images.push_back(image);
     return &images.back();
+}
+
+void send_picture_texels(const Image* image) {
+    auto unsent = unsent_texels.find(image->texture);
+    // Silent GL would drop them; the first frame drawn for real sends them.
+    if (unsent == unsent_texels.end() || gl_api_silent()) return;
+    shadow_bind_texture(image->texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->tex_width, image->tex_height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, unsent->second.data());
+    unsent_texels.erase(unsent);
 }
