@@ -99,6 +99,14 @@ void map_loosely(SurveyOp& op) {
     op.y = {0, 0, t0->t * op.texture_h, t1->t * op.texture_h};
 }
 
+bool same_loose_read(const SurveyOp& op) {
+    if (survey.log.ops.empty()) return false;
+    const SurveyOp& last = survey.log.ops.back();
+    return last.kind == SurveyOpKind::quad && !last.mapped && last.texture == op.texture &&
+           last.x.texel0 == op.x.texel0 && last.x.texel1 == op.x.texel1 &&
+           last.y.texel0 == op.y.texel0 && last.y.texel1 == op.y.texel1;
+}
+
 void read_quad() {
     if (!survey.texturing || !copied(survey.bound)) return;
     SurveyOp op;
@@ -120,6 +128,8 @@ void read_quad() {
         op.pixels = rect_intersection(whole_viewport(), {x0, y0, x1, y1});
     } else {
         map_loosely(op);
+        // The zoom trail's copies all read the same texels anywhere: one will do.
+        if (same_loose_read(op)) return;
     }
     survey.log.ops.push_back(op);
 }
