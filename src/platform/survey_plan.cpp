@@ -55,13 +55,18 @@ struct Needs {
 };
 
 void need_texels(Needs& needs, const SurveyOp& quad, const PixelRect& pixels) {
+    PixelRegion& texels = needs.textures[quad.texture];
+    if (quad.texture_w <= 0 || quad.texture_h <= 0) {
+        // A texture of unknown size: any texel of it may be read.
+        region_add(texels, {0, 0, 1 << 20, 1 << 20});
+        return;
+    }
     bool degenerate = quad.x.pixel0 == quad.x.pixel1 || quad.y.pixel0 == quad.y.pixel1;
     if (quad.mapped && degenerate) return;
     Span xs =
         quad.mapped ? sampled(quad.x, pixels.x0, pixels.x1) : touched(quad.x.texel0, quad.x.texel1);
     Span ys =
         quad.mapped ? sampled(quad.y, pixels.y0, pixels.y1) : touched(quad.y.texel0, quad.y.texel1);
-    PixelRegion& texels = needs.textures[quad.texture];
     for (Span x : wrapped(xs, quad.texture_w))
         for (Span y : wrapped(ys, quad.texture_h)) region_add(texels, {x.lo, y.lo, x.hi, y.hi});
 }
