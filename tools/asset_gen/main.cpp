@@ -6,11 +6,11 @@
 #include <string>
 #include <thread>
 
-#include "mastering.h"
-#include "ogg_writer.h"
-#include "pictures.h"
-#include "png_writer.h"
-#include "track.h"
+#include "music/mastering.h"
+#include "music/ogg_writer.h"
+#include "music/track.h"
+#include "pictures/pictures.h"
+#include "pictures/png_writer.h"
 
 #ifndef AFTERGLOW_FONT_DIR
 #define AFTERGLOW_FONT_DIR "/usr/share/fonts/truetype/dejavu"
