@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_clip.h"
-#include "platform/image_file.h"
-#include "platform/picture_texels.h"
-#include "platform/sound_file.h"
+#include "media/audio_clip.h"
+#include "media/image_file.h"
+#include "media/picture_texels.h"
+#include "media/sound_file.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 # Tests of the generated pictures and music; included from tests/CMakeLists.txt.
 add_executable(assets_test ${CMAKE_CURRENT_LIST_DIR}/assets_test.cpp)
-target_link_libraries(assets_test PRIVATE platform_files afterglow_loudness GTest::gtest_main)
+target_link_libraries(assets_test PRIVATE media afterglow_loudness GTest::gtest_main)
 # The determinism test runs the generator itself.
 target_compile_definitions(assets_test PRIVATE
   AFTERGLOW_ASSETS_EXE="$<TARGET_FILE:afterglow-assets>")

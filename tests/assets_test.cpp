@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "image_file.h"
 #include "loudness.h"
-#include "sound_file.h"
+#include "media/image_file.h"
+#include "media/sound_file.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "demo_run.h"
-#include "platform/gl_table.h"
+#include "gl/gl_table.h"
 
 namespace {
 

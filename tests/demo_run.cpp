@@ -1,7 +1,7 @@
 #include "demo_run.h"
 
 #include "app/demo.h"
-#include "platform/platform.h"
+#include "runtime/runtime.h"
 
 DemoRun run_offscreen_demo(const DemoRunOptions& options) {
     DemoRun run;

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "effects/capture.h"
+#include "gl/gl.h"
 #include "offscreen_harness.h"
-#include "platform/gl.h"
-#include "platform/platform.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -696,10 +696,14 @@ TEST(FreshCaptureTextures, UnwrittenTexelsSampleBlack) {
         Screenshot fresh = effect_on_fresh_start(effect, std::nullopt);
         Screenshot black = effect_on_fresh_start(effect, 0);
         Screenshot white = effect_on_fresh_start(effect, 255);
-        EXPECT_EQ(mismatches(fresh, [&](int x, int y) { return black.at(x, y); }, 0), "")
+        EXPECT_EQ(mismatches(
+                      fresh, [&](int x, int y) { return black.at(x, y); }, 0),
+                  "")
             << name;
         // The edges do sample there, or this would show nothing.
-        EXPECT_NE(mismatches(white, [&](int x, int y) { return black.at(x, y); }, 0), "")
+        EXPECT_NE(mismatches(
+                      white, [&](int x, int y) { return black.at(x, y); }, 0),
+                  "")
             << name;
     }
 }

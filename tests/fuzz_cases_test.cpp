@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz_entries.h"
-#include "platform/file_bytes.h"
+#include "media/file_bytes.h"
 
 namespace {
 
@@ -24,7 +24,8 @@ void replay_all(const std::string& target, const std::function<bool(const uint8_
         ASSERT_TRUE(read_file_bytes(entry.path().string(), bytes, error)) << error;
         const auto start = std::chrono::steady_clock::now();
         run(bytes.data(), bytes.size());
-        const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
+        const auto seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
         EXPECT_LT(seconds.count(), 10.0) << entry.path().filename() << " took that long";
         ++count;
     }

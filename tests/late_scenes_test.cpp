@@ -10,8 +10,8 @@
 #include <string>
 
 #include "demo_run.h"
-#include "platform/image_file.h"
-#include "platform/platform.h"
+#include "media/image_file.h"
+#include "runtime/runtime.h"
 #include "scenes/credits_block.h"
 #include "scenes/field_seeding.h"
 #include "scenes/rising_sprites.h"

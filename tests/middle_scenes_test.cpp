@@ -10,7 +10,7 @@
 
 #include "demo_run.h"
 #include "offscreen_harness.h"
-#include "platform/platform.h"
+#include "runtime/runtime.h"
 #include "scenes/bar_fan.h"
 #include "scenes/demo_state.h"
 #include "scenes/flare_ring.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "effects/capture.h"
-#include "platform/platform.h"
+#include "runtime/runtime.h"
 
 void open_test_screen(const OffscreenConfig& config) {
     offscreen_configure(config);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/offscreen.h"
+#include "backends/offscreen/offscreen.h"
 
 struct Rgb {
     int r, g, b;

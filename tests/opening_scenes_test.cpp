@@ -10,8 +10,8 @@
 
 #include "app/startup.h"
 #include "demo_run.h"
-#include "platform/image_file.h"
-#include "platform/platform.h"
+#include "media/image_file.h"
+#include "runtime/runtime.h"
 #include "scenes/demo_state.h"
 #include "scenes/particle_burst.h"
 #include "scenes/turning_pictures.h"

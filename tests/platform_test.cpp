@@ -1,7 +1,5 @@
 // The drawing layer on real GL: blend modes, colour and alpha storage,
 // transforms, handles, picture loading, and the random generator.
-#include "platform/platform.h"
-
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -12,11 +10,14 @@
 #include <thread>
 
 #include "effects/capture.h"
+#include "gl/gl.h"
+#include "media/file_bytes.h"
+#include "media/picture_texels.h"
 #include "offscreen_harness.h"
-#include "platform/file_bytes.h"
-#include "platform/gl.h"
-#include "platform/image_texels.h"
-#include "platform/picture_texels.h"
+#include "runtime/image_texels.h"
+#include "runtime/prefetch.h"
+#include "runtime/runtime.h"
+#include "runtime/seek_control.h"
 
 namespace {
 
@@ -428,17 +429,17 @@ TEST(FastForward, SilentFramesDrawNothingAndSettingsCarryOver) {
     open_test_screen(config);
     set_cls_color(0, 0, 0);
     cls();
-    fast_forward_survey(1000);
+    seek_survey(1000);
     // Cleared after it is shown, as the timeline does.
     for (int frame = 0; frame <= 10; ++frame) {
         flip();
         cls();
     }
-    EXPECT_TRUE(fast_forward_survey_done());
+    EXPECT_TRUE(seek_survey_done());
     EXPECT_EQ(offscreen_frame_index(), 0) << "the survey moved the back end's frame clock";
     // Frame 10 starts cleared and nothing copies a texture, so frames 0-9 run silent.
-    fast_forward_to({1000});
-    ASSERT_TRUE(fast_forwarding());
+    seek_to({1000});
+    ASSERT_TRUE(seeking());
     set_cls_color(10, 20, 30);
     cls();
     set_blend(LIGHT);
@@ -447,7 +448,7 @@ TEST(FastForward, SilentFramesDrawNothingAndSettingsCarryOver) {
     draw_rect(0, 0, 640, 480);
     EXPECT_EQ(read_screen().at(320, 240), (Rgb{0, 0, 0})) << "a silent frame drew";
     for (int frame = 0; frame < 10; ++frame) flip();
-    EXPECT_FALSE(fast_forwarding());
+    EXPECT_FALSE(seeking());
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(millisecs(), 1000);
     cls();
@@ -469,16 +470,16 @@ TEST(FastForward, APictureFirstDrawnInASilentFrameShowsWhenDrawingResumes) {
     const Image* seen_first_while_silent = load_image("data/pic01.png", 0);
     const Image* twin = load_image("data/pic01.png", 0);
     ASSERT_TRUE(seen_first_while_silent && twin);
-    fast_forward_survey(100);
+    seek_survey(100);
     for (int frame = 0; frame <= 1; ++frame) {
         flip();
         cls();
     }
-    fast_forward_to({100});
+    seek_to({100});
     draw_image(seen_first_while_silent, 320, 240, 0);
     flip();
     cls();
-    ASSERT_FALSE(fast_forwarding());
+    ASSERT_FALSE(seeking());
     draw_image(seen_first_while_silent, 320, 240, 0);
     Screenshot resumed = read_screen();
     cls();

@@ -2,9 +2,10 @@
 // every frame before it is drawn, at the same frame rate.
 #include <gtest/gtest.h>
 
+#include "backends/offscreen/offscreen.h"
 #include "demo_run.h"
-#include "platform/offscreen.h"
-#include "platform/platform.h"
+#include "runtime/runtime.h"
+#include "runtime/seek_control.h"
 
 namespace {
 
@@ -105,6 +106,6 @@ TEST(Seek, DeepInAFeedbackChainOnlyTheFramesStillShownAreDrawn) {
     options.stop_after = [](const FrameRecord& r) { return r.end_test_ms >= 110000; };
     DemoRun run = run_offscreen_demo(options);
     ASSERT_EQ(run.status, 0);
-    EXPECT_LE(fast_forward_frames_drawn(), 6);
-    EXPECT_GE(fast_forward_frames_drawn(), 1);
+    EXPECT_LE(seek_frames_drawn(), 6);
+    EXPECT_GE(seek_frames_drawn(), 1);
 }

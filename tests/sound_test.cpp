@@ -12,11 +12,13 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio_clip.h"
-#include "platform/audio_sdl.h"
-#include "platform/platform.h"
-#include "platform/file_bytes.h"
-#include "platform/sound_file.h"
+#include "backends/sdl/audio_sdl.h"
+#include "media/audio_clip.h"
+#include "media/file_bytes.h"
+#include "media/sound_file.h"
+#include "runtime/prefetch.h"
+#include "runtime/runtime.h"
+#include "runtime/sound_start.h"
 
 namespace {
 
@@ -50,8 +52,8 @@ const SoundData& clean_music() {
 // Runs of differing samples as (first, last) sample indices; runs closer than
 // `join` samples count as one.
 std::vector<std::pair<int64_t, int64_t>> differing_spans(const std::vector<int16_t>& a,
-                                                          const std::vector<int16_t>& b,
-                                                          int64_t join) {
+                                                         const std::vector<int16_t>& b,
+                                                         int64_t join) {
     std::vector<std::pair<int64_t, int64_t>> spans;
     const auto n = static_cast<int64_t>(std::min(a.size(), b.size()));
     for (int64_t i = 0; i < n; ++i) {

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "platform/offscreen.h"
-#include "platform/platform.h"
+#include "backends/offscreen/offscreen.h"
+#include "runtime/runtime.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <array>
 
+#include "backends/offscreen/offscreen.h"
 #include "demo_run.h"
-#include "platform/offscreen.h"
 
 namespace {
 

@@ -4,14 +4,15 @@
 #include <memory>
 
 #include "app/startup.h"
-#include "platform/platform.h"
+#include "runtime/runtime.h"
+#include "runtime/seek_control.h"
 
 namespace {
 
 // The survey run: every frame up to the last seek time, nothing drawn.
 TimelineEnd survey(DemoState& state, int32_t last_ms) {
-    start_clock(state, [last_ms] { fast_forward_survey(last_ms); });
-    TimelineEnd end = run_timeline(state, {}, fast_forward_survey_done);
+    start_clock(state, [last_ms] { seek_survey(last_ms); });
+    TimelineEnd end = run_timeline(state, {}, seek_survey_done);
     rewind_run(state);
     return end;
 }
@@ -26,7 +27,7 @@ bool begin_run(DemoState& state, const std::vector<int32_t>& seek_ms) {
         if (!past_end && survey(state, last_ms) == TimelineEnd::escaped) return false;
     }
     start_clock(state, [&seek_ms] {
-        if (!seek_ms.empty()) fast_forward_to(seek_ms);
+        if (!seek_ms.empty()) seek_to(seek_ms);
     });
     return true;
 }

@@ -4,8 +4,8 @@
 
 #include "app/arguments.h"
 #include "app/demo.h"
-#include "platform/failure_report.h"
-#include "platform/platform.h"
+#include "backends/system/failure_report.h"
+#include "runtime/runtime.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

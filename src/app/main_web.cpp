@@ -10,9 +10,10 @@
 #include "app/arguments.h"
 #include "app/demo.h"
 #include "app/startup.h"
-#include "platform/failure_report.h"
-#include "platform/page.h"
-#include "platform/platform.h"
+#include "backends/system/failure_report.h"
+#include "backends/system/page.h"
+#include "runtime/runtime.h"
+#include "runtime/seek_control.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ WebRun web;
 bool next_frame() {
     do {
         if (timeline_frame(*web.state, web.cursor)) return false;
-    } while (fast_forwarding());
+    } while (seeking());
     return true;
 }
 

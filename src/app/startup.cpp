@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "backends/system/failure_report.h"
+#include "backends/system/program_folder.h"
 #include "effects/capture.h"
-#include "platform/failure_report.h"
-#include "platform/platform.h"
-#include "platform/program_folder.h"
+#include "runtime/prefetch.h"
+#include "runtime/runtime.h"
 
 namespace {
 

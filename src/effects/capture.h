@@ -2,7 +2,7 @@
 // feedback effect runs inside so the drawing layer's state survives it.
 #pragma once
 
-#include "platform/gl.h"
+#include "gl/gl.h"
 
 struct CaptureState {
     float capture_w = 0, capture_h = 0;

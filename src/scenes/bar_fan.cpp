@@ -1,6 +1,6 @@
 #include "scenes/bar_fan.h"
 
-#include "platform/platform.h"
+#include "runtime/runtime.h"
 
 std::array<Bar, BAR_COUNT> bar_fan_layout(float& phase, int32_t frame) {
     std::array<Bar, BAR_COUNT> bars{};

@@ -1,7 +1,7 @@
 #include <array>
 
 #include "effects/effects.h"
-#include "platform/platform.h"
+#include "runtime/runtime.h"
 #include "scenes/bar_fan.h"
 #include "scenes/scenes.h"
 

@@ -1,7 +1,7 @@
 // Scene 28, the rising sprites under the swaying credits, and the closing
 // loop, the last picture under a pulsing mosaic.
 #include "effects/effects.h"
-#include "platform/platform.h"
+#include "runtime/runtime.h"
 #include "scenes/credits_block.h"
 #include "scenes/rising_sprites.h"
 #include "scenes/scenes.h"

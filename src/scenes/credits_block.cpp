@@ -1,6 +1,6 @@
 #include "scenes/credits_block.h"
 
-#include "platform/platform.h"
+#include "runtime/runtime.h"
 
 const std::array<CreditEntry, CREDIT_COUNT> CREDITS{{
     {&Pictures::code, 250, 0, 50},

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "runtime/runtime.h"
 
 struct Pictures {
     const Image* pic01 = nullptr;

@@ -1,6 +1,6 @@
 #include "scenes/field_seeding.h"
 
-#include "platform/platform.h"
+#include "runtime/runtime.h"
 
 ParticleTables field_tables(DemoState& state) {
     return {state.field_angle.data(), state.field_radius.data(), state.field_speed.data(),

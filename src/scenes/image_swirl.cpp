@@ -2,7 +2,7 @@
 #include <span>
 
 #include "effects/effects.h"
-#include "platform/platform.h"
+#include "runtime/runtime.h"
 #include "scenes/petal_update.h"
 #include "scenes/scenes.h"
 #include "scenes/swirl_effects.h"

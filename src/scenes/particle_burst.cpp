@@ -3,7 +3,7 @@
 #include <array>
 
 #include "effects/effects.h"
-#include "platform/platform.h"
+#include "runtime/runtime.h"
 #include "scenes/scenes.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "effects/effects.h"
-#include "platform/platform.h"
+#include "runtime/runtime.h"
 #include "scenes/field_seeding.h"
 #include "scenes/scenes.h"
 #include "scenes/sine_ribbon.h"

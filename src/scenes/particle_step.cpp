@@ -1,6 +1,6 @@
 #include "scenes/particle_step.h"
 
-#include "platform/platform.h"
+#include "runtime/runtime.h"
 
 void particle_step(const ParticleTables& p, int i, float& sway_phase) {
     p.spin[i] += 1;

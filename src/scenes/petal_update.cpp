@@ -1,6 +1,6 @@
 #include "scenes/petal_update.h"
 
-#include "platform/platform.h"
+#include "runtime/runtime.h"
 
 PetalPose advance_petal(DemoState& state, float k) {
     const int i = static_cast<int>(k);

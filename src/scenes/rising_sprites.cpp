@@ -1,6 +1,6 @@
 #include "scenes/rising_sprites.h"
 
-#include "platform/platform.h"
+#include "runtime/runtime.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "scenes/sine_ribbon.h"
 
-#include "platform/platform.h"
+#include "runtime/runtime.h"
 
 float advance_ribbon_phase(float phase) {
     return static_cast<float>(phase + 0.01);

@@ -10,8 +10,8 @@ inline constexpr EffectStep glow = [] { glow_blur(); };
 inline constexpr EffectStep soft_zoom = [] { zoom_blur(0.07f, 0.07f, 0.1f, 0.08f, 0); };
 inline constexpr EffectStep mirror = [] { quad_mirror(0, 1.0f); };
 
+#include "runtime/runtime.h"
 #include "scenes/demo_state.h"
-#include "platform/platform.h"
 
 // The flare settings (in force while the effects run) and one step of the flare
 // phase, whether or not a flare is drawn this scene.

@@ -8,10 +8,10 @@
 #include <system_error>
 
 #include "app/demo.h"
+#include "backends/offscreen/offscreen.h"
 #include "interrupt.h"
-#include "platform/offscreen.h"
-#include "platform/platform.h"
 #include "png_file.h"
+#include "runtime/runtime.h"
 
 namespace {
 

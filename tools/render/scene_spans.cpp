@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/offscreen.h"
+#include "backends/offscreen/offscreen.h"
 
 namespace {
 

@@ -1,0 +1,170 @@
+// Window back end: an SDL2 full-screen window at the desktop's own resolution
+// with a GL compatibility context. The virtual screen is scaled into it with
+// its shape kept; swaps wait for the retrace, or are paced where they cannot.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "backends/sdl/audio_sdl.h"
+#include "backends/sdl/letterbox.h"
+#include "gl/gl.h"
+#include "runtime/backend.h"
+
+namespace {
+
+struct Window {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    int escape_presses = 0;
+    bool pace_swaps = false;
+    int refresh_rate = 60;
+    double frame_period_ms = 1000.0 / 60.0;
+    uint64_t next_swap_ticks = 0;
+    int quick_swaps = 0;  // consecutive swaps that returned at once: no real vsync
+    bool windowed = false;
+};
+Window win;
+
+// Without a display SDL may fall back to its invisible offscreen driver; that
+// is no display at all unless someone asked for that driver on purpose.
+bool video_driver_is_real() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    return requested && std::strcmp(requested, driver) == 0;
+}
+
+bool desktop_mode_fits(int width, int height, SDL_DisplayMode& mode) {
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
+    return mode.w >= width && mode.h >= height;
+}
+
+void choose_pacing(const SDL_DisplayMode& mode) {
+    win.refresh_rate = mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    win.frame_period_ms = 1000.0 / win.refresh_rate;
+    win.pace_swaps = SDL_GL_SetSwapInterval(1) != 0 || SDL_GL_GetSwapInterval() != 1;
+    win.quick_swaps = 0;
+    win.next_swap_ticks = 0;
+}
+
+// Sleeps until the next frame slot; used only where swaps do not wait themselves.
+void pace() {
+    uint64_t freq = SDL_GetPerformanceFrequency();
+    uint64_t period = static_cast<uint64_t>(win.frame_period_ms * freq / 1000.0);
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (win.next_swap_ticks == 0 || now > win.next_swap_ticks + period) win.next_swap_ticks = now;
+    while (now < win.next_swap_ticks) {
+        uint64_t left_ms = (win.next_swap_ticks - now) * 1000 / freq;
+        if (left_ms > 1) SDL_Delay(static_cast<Uint32>(left_ms - 1));
+        now = SDL_GetPerformanceCounter();
+    }
+    win.next_swap_ticks += period;
+}
+
+void note_swap_duration(uint64_t start) {
+    if (win.pace_swaps) return;
+    double ms = (SDL_GetPerformanceCounter() - start) * 1000.0 / SDL_GetPerformanceFrequency();
+    win.quick_swaps = ms < win.frame_period_ms * 0.25 ? win.quick_swaps + 1 : 0;
+    if (win.quick_swaps >= 30) win.pace_swaps = true;
+}
+
+void pump_events() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) ++win.escape_presses;
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)
+            ++win.escape_presses;
+        if (event.type == SDL_KEYDOWN && !event.key.repeat && event.key.keysym.sym == SDLK_ESCAPE)
+            ++win.escape_presses;
+    }
+}
+
+SDL_Window* create_window(int width, int height, const SDL_DisplayMode& mode) {
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (win.windowed)
+        return SDL_CreateWindow("afterglow", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                height, flags | SDL_WINDOW_RESIZABLE);
+    return SDL_CreateWindow("afterglow", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, mode.w,
+                            mode.h, flags | SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+}  // namespace
+
+void backend_use_window(bool window) {
+    win.windowed = window;
+}
+
+bool backend_open(int width, int height, std::string& error) {
+    error = "Unable to create graphics";
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) return false;
+    SDL_DisplayMode mode;
+    if (!video_driver_is_real()) {
+        SDL_Quit();
+        return false;
+    }
+    if (!desktop_mode_fits(width, height, mode)) {
+        error = "Graphics mode does not exist";
+        SDL_Quit();
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    win.window = create_window(width, height, mode);
+    if (!win.window) {
+        SDL_Quit();
+        return false;
+    }
+    win.context = SDL_GL_CreateContext(win.window);
+    if (!win.context) {
+        SDL_DestroyWindow(win.window);
+        win.window = nullptr;
+        SDL_Quit();
+        return false;
+    }
+    choose_pacing(mode);
+    win.escape_presses = 0;
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(win.window);
+    glClear(GL_COLOR_BUFFER_BIT);
+    error.clear();
+    return true;
+}
+
+void backend_close() {
+    audio_close();
+    if (win.context) SDL_GL_DeleteContext(win.context);
+    if (win.window) SDL_DestroyWindow(win.window);
+    win.context = nullptr;
+    win.window = nullptr;
+    SDL_Quit();
+}
+
+void backend_present(unsigned framebuffer, int width, int height) {
+    int out_w = 0, out_h = 0;
+    SDL_GL_GetDrawableSize(win.window, &out_w, &out_h);
+    blit_letterboxed(width, height, out_w, out_h);
+    if (win.pace_swaps) pace();
+    uint64_t start = SDL_GetPerformanceCounter();
+    SDL_GL_SwapWindow(win.window);
+    note_swap_duration(start);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+}
+
+int backend_take_presses(int key) {
+    pump_events();
+    if (key != 27) return 0;
+    int presses = win.escape_presses;
+    win.escape_presses = 0;
+    return presses;
+}
+
+void backend_frame_rate(int64_t& num, int64_t& den) {
+    num = win.refresh_rate;
+    den = 1;
+}

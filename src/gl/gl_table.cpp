@@ -1,0 +1,80 @@
+#include "gl/gl_table.h"
+
+#include "gl/browser_gaps.h"
+
+namespace {
+
+#define REAL_DRAWING(name, params, args) gl##name,
+#define REAL_ENTRY(ret, name, params, args) gl##name,
+#define NOT_LOADED(ret, name, params, args) nullptr,
+// The driver's GL 1.1 entries link directly; the rest wait for gl_api_load.
+GlApi real_api = {GL_DRAWING_ENTRIES(REAL_DRAWING) GL_QUERY_ENTRIES(REAL_ENTRY)
+                      GL_LOADED_ENTRIES(NOT_LOADED)};
+#undef REAL_DRAWING
+#undef REAL_ENTRY
+#undef NOT_LOADED
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#define SILENT_ENTRY(name, params, args) \
+    void APIENTRY silent_##name params {}
+GL_DRAWING_ENTRIES(SILENT_ENTRY)
+#undef SILENT_ENTRY
+#pragma GCC diagnostic pop
+
+GlApi silent_api() {
+    GlApi api = real_api;
+#define USE_SILENT(name, params, args) api.name = silent_##name;
+    GL_DRAWING_ENTRIES(USE_SILENT)
+#undef USE_SILENT
+    return api;
+}
+
+bool silent = false;
+#ifdef __EMSCRIPTEN__
+bool browser_gaps = true;
+#else
+bool browser_gaps = false;
+#endif
+
+}  // namespace
+
+GlApi gl_api = real_api;
+
+bool gl_api_load(GlProcLoader get_proc, std::string& missing) {
+#define LOAD_ENTRY(ret, name, params, args)                                        \
+    real_api.name = reinterpret_cast<ret(APIENTRY*) params>(get_proc("gl" #name)); \
+    if (!real_api.name) {                                                          \
+        missing = "gl" #name;                                                      \
+        return false;                                                              \
+    }
+    GL_LOADED_ENTRIES(LOAD_ENTRY)
+#undef LOAD_ENTRY
+    if (browser_gaps) fill_browser_gl_gaps(real_api);
+    gl_api_silence(silent);
+    return true;
+}
+
+void gl_api_silence(bool on) {
+    if (browser_gaps) close_browser_quad_batch();
+    silent = on;
+    gl_api = on ? silent_api() : real_api;
+}
+
+GlApi gl_api_silent_table() {
+    return silent_api();
+}
+
+void gl_api_use(const GlApi& api) {
+    if (browser_gaps) close_browser_quad_batch();
+    silent = true;
+    gl_api = api;
+}
+
+bool gl_api_silent() {
+    return silent;
+}
+
+void gl_api_fill_browser_gaps(bool on) {
+    browser_gaps = on;
+}

@@ -1,0 +1,27 @@
+// Every GL entry point the program calls, as one table of function pointers:
+// the real driver's, a silent set while a seek runs frames unseen, or a silent
+// set with a few entries listened to (the seek's survey). Entry
+// points past GL 1.1 come from the context at run time (Windows' GL library
+// exports only 1.1). Code calls the usual gl* names through gl.h.
+#pragma once
+
+#include <string>
+
+#include "gl/gl_entries.h"
+
+// The table every gl* call goes through.
+extern GlApi gl_api;
+
+using GlProcLoader = void* (*)(const char* name);
+// Fills the entries past GL 1.1 from the current context. On failure names the
+// first missing entry point in `missing` and returns false.
+bool gl_api_load(GlProcLoader get_proc, std::string& missing);
+// Whether gl_api_load fills in what the browser's GL lacks (gl/browser_gaps.h):
+// always in the browser build; elsewhere a test turns it on to compare pixels.
+void gl_api_fill_browser_gaps(bool on);
+// Silent: drawing and state entries do nothing (queries still answer).
+void gl_api_silence(bool silent);
+bool gl_api_silent();
+// The silent table, for a caller that listens to some entries, and a way to use it.
+GlApi gl_api_silent_table();
+void gl_api_use(const GlApi& api);

@@ -1,0 +1,15 @@
+#include "runtime/backend.h"
+#include "runtime/runtime.h"
+#include "runtime/seek_control.h"
+
+int32_t millisecs() {
+    return static_cast<int32_t>(runtime_clock());
+}
+
+int32_t millisecs_since(int32_t start) {
+    return static_cast<int32_t>(runtime_clock() - static_cast<uint32_t>(start));
+}
+
+int key_hit(int key) {
+    return backend_take_presses(key);
+}

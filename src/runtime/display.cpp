@@ -1,0 +1,104 @@
+// The display: a back end context with all drawing going into one framebuffer
+// object of the virtual screen size, which flip presents.
+#include <string>
+
+#include "gl/gl.h"
+#include "runtime/backend.h"
+#include "runtime/draw_state.h"
+#include "runtime/gl_shadow.h"
+#include "runtime/runtime.h"
+#include "runtime/seek_control.h"
+
+namespace {
+
+struct Screen {
+    bool open = false;
+    int width = 0, height = 0;
+    GLuint framebuffer = 0, color_buffer = 0;
+    std::string error;
+};
+Screen screen;
+
+bool create_virtual_screen(int width, int height) {
+    glGenFramebuffers(1, &screen.framebuffer);
+    glGenRenderbuffers(1, &screen.color_buffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, screen.color_buffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, screen.framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              screen.color_buffer);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void set_pixel_projection(int width, int height) {
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, width, height, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+}  // namespace
+
+bool set_graphics(int width, int height, int /*depth*/, int /*hertz*/) {
+    if (screen.open) end_graphics();
+    screen.error.clear();
+    seek_reset();
+    if (width <= 0 || height <= 0) {
+        screen.error = "Graphics mode does not exist";
+        return false;
+    }
+    if (!backend_open(width, height, screen.error)) return false;
+    std::string missing;
+    if (!gl_api_load(backend_gl_proc, missing) || !create_virtual_screen(width, height)) {
+        backend_close();
+        screen.error = "Unable to create graphics";
+        return false;
+    }
+    screen.open = true;
+    screen.width = width;
+    screen.height = height;
+    set_pixel_projection(width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    reset_drawing_state();
+    seek_set_viewport(width, height);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return true;
+}
+
+void reset_drawing_state() {
+    shadow_reset();
+    draw_state_reset();
+}
+
+void use_window(bool window) {
+    backend_use_window(window);
+}
+
+const std::string& graphics_error() {
+    return screen.error;
+}
+
+void end_graphics() {
+    if (!screen.open) return;
+    screen.open = false;
+    backend_close();
+}
+
+void hide_mouse() {
+    backend_hide_pointer();
+}
+
+void flip() {
+    if (!screen.open) return;
+    if (seek_shows_frame()) backend_present(screen.framebuffer, screen.width, screen.height);
+    seek_next_frame();
+}
+
+void cls() {
+    glClear(GL_COLOR_BUFFER_BIT);
+}

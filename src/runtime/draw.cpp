@@ -1,0 +1,149 @@
+// The 2D sprite layer: blend modes, colour, alpha, rotation, scale, and the
+// two primitives, pictures and rectangles.
+#include <algorithm>
+#include <cmath>
+
+#include "gl/gl.h"
+#include "runtime/draw_state.h"
+#include "runtime/gl_shadow.h"
+#include "runtime/image_texels.h"
+#include "runtime/runtime.h"
+
+namespace {
+
+struct DrawState {
+    int blend = MASK;
+    GLubyte r = 255, g = 255, b = 255, a = 255;
+    double rot_cos = 1, rot_sin = 0;
+    double scale_x = 1, scale_y = 1;
+    bool mid_handle = false;
+    GLfloat clear_r = 0, clear_g = 0, clear_b = 0;
+};
+DrawState state;
+
+void apply_blend(int mode) {
+    switch (mode) {
+        case MASK:
+            glDisable(GL_BLEND);
+            glEnable(GL_ALPHA_TEST);
+            glAlphaFunc(GL_GEQUAL, 0.5f);
+            break;
+        case SOLID:
+            glDisable(GL_BLEND);
+            glDisable(GL_ALPHA_TEST);
+            break;
+        case ALPHA:
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDisable(GL_ALPHA_TEST);
+            break;
+        case LIGHT:
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            glDisable(GL_ALPHA_TEST);
+            break;
+    }
+}
+
+void apply_color() {
+    glColor4ub(state.r, state.g, state.b, state.a);
+}
+
+GLubyte clamp_component(int v) {
+    return static_cast<GLubyte>(std::clamp(v, 0, 255));
+}
+
+// Offset (px, py) from the drawing origin, through scale then rotation, placed at (x, y).
+void emit_vertex(double x, double y, double px, double py) {
+    double sx = px * state.scale_x, sy = py * state.scale_y;
+    glVertex2d(x + sx * state.rot_cos - sy * state.rot_sin,
+               y + sx * state.rot_sin + sy * state.rot_cos);
+}
+
+}  // namespace
+
+void draw_state_reset() {
+    state = DrawState{};
+    draw_state_apply();
+}
+
+void draw_state_apply() {
+    apply_blend(state.blend);
+    apply_color();
+    glClearColor(state.clear_r, state.clear_g, state.clear_b, 1.0f);
+}
+
+bool mid_handle_on() {
+    return state.mid_handle;
+}
+
+void auto_mid_handle(bool on) {
+    state.mid_handle = on;
+}
+
+void set_blend(int mode) {
+    if (mode == state.blend || mode < MASK || mode > LIGHT) return;
+    state.blend = mode;
+    apply_blend(mode);
+}
+
+void set_alpha(double alpha) {
+    double clamped = std::isnan(alpha) ? 0.0 : std::clamp(alpha, 0.0, 1.0);
+    state.a = static_cast<GLubyte>(255.0 * clamped);
+    apply_color();
+}
+
+void set_color(int r, int g, int b) {
+    state.r = clamp_component(r);
+    state.g = clamp_component(g);
+    state.b = clamp_component(b);
+    apply_color();
+}
+
+void set_cls_color(int r, int g, int b) {
+    state.clear_r = clamp_component(r) / 255.0f;
+    state.clear_g = clamp_component(g) / 255.0f;
+    state.clear_b = clamp_component(b) / 255.0f;
+    glClearColor(state.clear_r, state.clear_g, state.clear_b, 1.0f);
+}
+
+void set_rotation(double degrees) {
+    state.rot_cos = cos_deg(degrees);
+    state.rot_sin = sin_deg(degrees);
+}
+
+void set_scale(double sx, double sy) {
+    state.scale_x = sx;
+    state.scale_y = sy;
+}
+
+void draw_image(const Image* image, double x, double y, int /*frame*/) {
+    if (!image) return;
+    shadow_set_texturing(true);
+    shadow_bind_texture(image->texture);
+    send_picture_texels(image);
+    double left = -image->handle_x, top = -image->handle_y;
+    double right = left + image->width, bottom = top + image->height;
+    float u = static_cast<float>(image->width) / image->tex_width;
+    float v = static_cast<float>(image->height) / image->tex_height;
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    emit_vertex(x, y, left, top);
+    glTexCoord2f(u, 0);
+    emit_vertex(x, y, right, top);
+    glTexCoord2f(u, v);
+    emit_vertex(x, y, right, bottom);
+    glTexCoord2f(0, v);
+    emit_vertex(x, y, left, bottom);
+    glEnd();
+}
+
+void draw_rect(double x, double y, double w, double h) {
+    shadow_set_texturing(false);
+    glBegin(GL_QUADS);
+    emit_vertex(x, y, 0, 0);
+    emit_vertex(x, y, w, 0);
+    emit_vertex(x, y, w, h);
+    emit_vertex(x, y, 0, h);
+    glEnd();
+}

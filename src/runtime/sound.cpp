@@ -1,0 +1,51 @@
+// Sounds are decoded in the background: loading checks the file and decodes
+// its first piece, a thread decodes the rest while the clip already plays.
+#include <algorithm>
+#include <deque>
+
+#include "runtime/backend.h"
+#include "runtime/load_error.h"
+#include "runtime/prefetch.h"
+#include "runtime/runtime.h"
+#include "runtime/seek_control.h"
+#include "runtime/sound_start.h"
+
+namespace {
+
+std::deque<std::unique_ptr<Sound>> sounds;  // released with the process
+
+void decode_rest(Sound* sound) {
+    while (!sound->stop && decode_ogg_piece(*sound->decoder, *sound)) {
+    }
+    sound->decoder.reset();
+}
+
+}  // namespace
+
+const Sound* load_sound(const std::string& path, int /*flags*/) {
+    SoundStart start;
+    if (!take_prefetched_sound(path, start)) start = start_sound(path);
+    if (!start.sound) {
+        set_load_error(start.error);
+        return nullptr;
+    }
+    Sound* sound = sounds.emplace_back(std::move(start.sound)).get();
+    if (sound->decoder) {
+#ifdef __EMSCRIPTEN__
+        // A page served as plain files gets no threads: the rest is decoded
+        // now, while the page waits for its start click anyway.
+        decode_rest(sound);
+#else
+        sound->worker = std::thread(decode_rest, sound);
+#endif
+    }
+    return sound;
+}
+
+void play_sound(const Sound* sound) {
+    if (sound && !seek_holds_sound(sound)) backend_play(sound, 0);
+}
+
+void stop_sounds() {
+    backend_stop_sounds();
+}

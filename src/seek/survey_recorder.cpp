@@ -1,0 +1,309 @@
+// The rule the log rests on: which textured quads map pixels to texels exactly.
+//
+// A quad is mapped when its four corners form a rectangle both on screen and in
+// the texture, each edge pairing one screen coordinate with one texture
+// coordinate, drawn with the modelview matrix at most shifting it, the
+// projection at most shifting it (so corners are given in GL's -1..1 screen
+// units) and the viewport covering the whole screen. Then every pixel centre
+// samples a texel position that follows from the corners alone, and the plan
+// can work out, pixel range by pixel range, which texels a needed pixel read.
+// The effects meet it: each draws its captures as screen-filling or tiled
+// rectangles after loading identity matrices, at the full viewport.
+//
+// Any other quad of a copied texture (turned, scaled by a perspective, drawn
+// under an ortho projection or into a part of the viewport) is recorded
+// loosely: it may show any texel between its extreme texture coordinates on
+// any pixel of the screen. That needs more earlier frames than it may read,
+// never fewer. Quads of textures no copy has written (the pictures) carry
+// nothing from earlier frames and are not recorded.
+#include "seek/survey_recorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "gl/gl.h"
+
+namespace {
+
+// A matrix as far as the survey follows it: a plain shift in x and y, or
+// anything else (a turn, a perspective, a projection it was not shown).
+struct Shift {
+    bool plain = false;
+    float x = 0, y = 0;
+};
+
+struct Saved {
+    GLuint bound;
+    bool texturing;
+    GLenum matrix_mode;
+};
+
+struct Vertex {
+    float x, y, s, t;
+};
+
+struct Survey {
+    SurveyLog log;
+    GLuint bound = 0;
+    bool texturing = false;
+    bool full_viewport = true;
+    GLenum matrix_mode = GL_MODELVIEW;
+    std::vector<Shift> modelview{Shift{}}, projection{Shift{}};
+    std::vector<Saved> attrib_stack;
+    std::map<GLuint, TextureSize> sizes;  // of every texture seen so far
+    GLuint live_binding = 0;              // the driver's binding, untouched while silent
+    std::vector<GLuint> copied;           // textures a copy has written
+    float s = 0, t = 0;
+    std::vector<Vertex> quad;
+    GlApi real_queries{};
+};
+Survey survey;
+
+std::vector<Shift>& matrix_stack() {
+    return survey.matrix_mode == GL_PROJECTION ? survey.projection : survey.modelview;
+}
+
+bool copied(GLuint texture) {
+    return std::find(survey.copied.begin(), survey.copied.end(), texture) != survey.copied.end();
+}
+
+// A texture's size: as defined while surveyed, or else as the driver has it
+// (queries still answer while GL is silent; the driver's binding is put back).
+TextureSize texture_size(GLuint name) {
+    auto known = survey.sizes.find(name);
+    if (known != survey.sizes.end()) return known->second;
+    TextureSize& size = survey.sizes[name];
+    const GlApi& gl = survey.real_queries;
+    if (!gl.IsTexture(name)) return size;
+    gl.BindTexture(GL_TEXTURE_2D, name);
+    gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &size.w);
+    gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &size.h);
+    gl.BindTexture(GL_TEXTURE_2D, survey.live_binding);
+    return size;
+}
+
+PixelRect whole_viewport() {
+    return {0, 0, survey.log.viewport_w, survey.log.viewport_h};
+}
+
+// Pairs each of the quad's two x (or y) values with one texture coordinate;
+// false when the quad is not such a rectangle.
+bool axis_of(const std::vector<Vertex>& quad, float Vertex::*place, float Vertex::*coord,
+             float pixels, float texels, QuadAxis& axis) {
+    const Vertex& a = quad.front();
+    const Vertex* b = nullptr;
+    for (const Vertex& v : quad) {
+        if (v.*place == a.*place) {
+            if (v.*coord != a.*coord) return false;
+            continue;
+        }
+        if (!b) b = &v;
+        if (v.*place != b->*place || v.*coord != b->*coord) return false;
+    }
+    if (!b) return false;
+    auto to_pixel = [pixels](float ndc) { return (ndc + 1) / 2 * pixels; };
+    axis = {to_pixel(a.*place), to_pixel(b->*place), a.*coord * texels, b->*coord * texels};
+    return true;
+}
+
+// The pixels whose centres lie between an axis' two edges, give or take the
+// rasteriser's snapping of the corners to its sub-pixel grid.
+std::pair<int, int> covered(const QuadAxis& axis) {
+    constexpr double SNAP = 1.0 / 64;
+    double lo = std::min(axis.pixel0, axis.pixel1), hi = std::max(axis.pixel0, axis.pixel1);
+    return {static_cast<int>(std::ceil(lo - 0.5 - SNAP)),
+            static_cast<int>(std::ceil(hi - 0.5 + SNAP))};
+}
+
+// Any texel between the extreme texture coordinates, anywhere on the screen.
+void map_loosely(SurveyOp& op) {
+    auto [s0, s1] = std::minmax_element(survey.quad.begin(), survey.quad.end(),
+                                        [](const Vertex& a, const Vertex& b) { return a.s < b.s; });
+    auto [t0, t1] = std::minmax_element(survey.quad.begin(), survey.quad.end(),
+                                        [](const Vertex& a, const Vertex& b) { return a.t < b.t; });
+    op.mapped = false;
+    op.pixels = whole_viewport();
+    op.x = {0, 0, s0->s * op.texture_size.w, s1->s * op.texture_size.w};
+    op.y = {0, 0, t0->t * op.texture_size.h, t1->t * op.texture_size.h};
+}
+
+bool same_loose_read(const SurveyOp& op) {
+    if (survey.log.ops.empty()) return false;
+    const SurveyOp& last = survey.log.ops.back();
+    return last.kind == SurveyOpKind::quad && !last.mapped && last.texture == op.texture &&
+           last.x.texel0 == op.x.texel0 && last.x.texel1 == op.x.texel1 &&
+           last.y.texel0 == op.y.texel0 && last.y.texel1 == op.y.texel1;
+}
+
+void read_quad() {
+    if (!survey.texturing || !copied(survey.bound)) return;
+    SurveyOp op;
+    op.kind = SurveyOpKind::quad;
+    op.texture = survey.bound;
+    op.texture_size = texture_size(survey.bound);
+    const Shift& view = survey.modelview.back();
+    const Shift& projection = survey.projection.back();
+    bool plain = view.plain && projection.plain && survey.full_viewport;
+    for (Vertex& v : survey.quad) v.x += view.x + projection.x, v.y += view.y + projection.y;
+    const auto w = static_cast<float>(survey.log.viewport_w);
+    const auto h = static_cast<float>(survey.log.viewport_h);
+    if (plain && axis_of(survey.quad, &Vertex::x, &Vertex::s, w, op.texture_size.w, op.x) &&
+        axis_of(survey.quad, &Vertex::y, &Vertex::t, h, op.texture_size.h, op.y)) {
+        op.mapped = true;
+        auto [x0, x1] = covered(op.x);
+        auto [y0, y1] = covered(op.y);
+        op.pixels = rect_intersection(whole_viewport(), {x0, y0, x1, y1});
+    } else {
+        map_loosely(op);
+        // A loose read needs its texels whenever any pixel of the screen is
+        // needed, and nothing between two consecutive ops changes that: a
+        // repeat of the read just before adds nothing, so it is not kept.
+        if (same_loose_read(op)) return;
+    }
+    survey.log.ops.push_back(op);
+}
+
+void add_vertex(float x, float y) {
+    survey.quad.push_back({x, y, survey.s, survey.t});
+    if (survey.quad.size() == 4) {
+        read_quad();
+        survey.quad.clear();
+    }
+}
+
+void APIENTRY on_bind(GLenum, GLuint texture) {
+    survey.bound = texture;
+}
+void APIENTRY on_enable(GLenum cap) {
+    if (cap == GL_TEXTURE_2D) survey.texturing = true;
+}
+void APIENTRY on_disable(GLenum cap) {
+    if (cap == GL_TEXTURE_2D) survey.texturing = false;
+}
+void APIENTRY on_push_attrib(GLbitfield) {
+    survey.attrib_stack.push_back({survey.bound, survey.texturing, survey.matrix_mode});
+}
+void APIENTRY on_pop_attrib() {
+    if (survey.attrib_stack.empty()) return;
+    const Saved& saved = survey.attrib_stack.back();
+    survey.bound = saved.bound;
+    survey.texturing = saved.texturing;
+    survey.matrix_mode = saved.matrix_mode;
+    survey.attrib_stack.pop_back();
+}
+void APIENTRY on_matrix_mode(GLenum mode) {
+    survey.matrix_mode = mode;
+}
+void APIENTRY on_push_matrix() {
+    matrix_stack().push_back(matrix_stack().back());
+}
+void APIENTRY on_pop_matrix() {
+    if (matrix_stack().size() > 1) matrix_stack().pop_back();
+}
+void APIENTRY on_load_identity() {
+    matrix_stack().back() = Shift{true, 0, 0};
+}
+void APIENTRY on_translate(GLfloat x, GLfloat y, GLfloat) {
+    // A shift along the view axis moves nothing on screen without a perspective.
+    matrix_stack().back().x += x;
+    matrix_stack().back().y += y;
+}
+void APIENTRY on_rotate(GLfloat angle, GLfloat, GLfloat, GLfloat) {
+    if (angle != 0) matrix_stack().back().plain = false;
+}
+void APIENTRY on_projection(GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble) {
+    matrix_stack().back().plain = false;
+}
+void APIENTRY on_viewport(GLint x, GLint y, GLsizei w, GLsizei h) {
+    survey.full_viewport =
+        x == 0 && y == 0 && w == survey.log.viewport_w && h == survey.log.viewport_h;
+}
+void APIENTRY on_tex_image(GLenum, GLint level, GLint, GLsizei w, GLsizei h, GLint, GLenum, GLenum,
+                           const void*) {
+    if (level == 0) survey.sizes[survey.bound] = {w, h};
+}
+void APIENTRY on_copy(GLenum, GLint, GLint xo, GLint yo, GLint x, GLint y, GLsizei w, GLsizei h) {
+    SurveyOp op;
+    op.kind = SurveyOpKind::copy;
+    op.texture = survey.bound;
+    op.pixels = {x, y, x + w, y + h};
+    op.texels = {xo, yo, xo + w, yo + h};
+    survey.log.ops.push_back(op);
+    if (!copied(survey.bound)) survey.copied.push_back(survey.bound);
+}
+void APIENTRY on_clear(GLbitfield mask) {
+    if (mask & GL_COLOR_BUFFER_BIT) survey.log.ops.push_back(SurveyOp{});
+}
+void APIENTRY on_begin(GLenum) {
+    survey.quad.clear();
+}
+void APIENTRY on_tex_coord(GLfloat s, GLfloat t) {
+    survey.s = s;
+    survey.t = t;
+}
+void APIENTRY on_vertex3(GLfloat x, GLfloat y, GLfloat) {
+    add_vertex(x, y);
+}
+void APIENTRY on_vertex2(GLdouble x, GLdouble y) {
+    add_vertex(static_cast<float>(x), static_cast<float>(y));
+}
+
+void listen() {
+    GlApi api = gl_api_silent_table();
+    api.BindTexture = on_bind;
+    api.Enable = on_enable;
+    api.Disable = on_disable;
+    api.PushAttrib = on_push_attrib;
+    api.PopAttrib = on_pop_attrib;
+    api.MatrixMode = on_matrix_mode;
+    api.PushMatrix = on_push_matrix;
+    api.PopMatrix = on_pop_matrix;
+    api.LoadIdentity = on_load_identity;
+    api.Translatef = on_translate;
+    api.Rotatef = on_rotate;
+    api.Frustum = on_projection;
+    api.Ortho = on_projection;
+    api.Viewport = on_viewport;
+    api.TexImage2D = on_tex_image;
+    api.CopyTexSubImage2D = on_copy;
+    api.Clear = on_clear;
+    api.Begin = on_begin;
+    api.TexCoord2f = on_tex_coord;
+    api.Vertex3f = on_vertex3;
+    api.Vertex2d = on_vertex2;
+    gl_api_use(api);
+}
+
+}  // namespace
+
+void survey_begin(int viewport_w, int viewport_h) {
+    survey = Survey{};
+    survey.log.viewport_w = viewport_w;
+    survey.log.viewport_h = viewport_h;
+    survey.log.frame_starts = {0};
+    survey.real_queries = gl_api;
+    GLint bound = 0, mode = GL_MODELVIEW, viewport[4] = {};
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    survey.texturing = glIsEnabled(GL_TEXTURE_2D);
+    survey.live_binding = static_cast<GLuint>(bound);
+    survey.bound = survey.live_binding;
+    survey.matrix_mode = static_cast<GLenum>(mode);
+    on_viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    listen();
+}
+
+void survey_set_frame(int64_t frame) {
+    auto& starts = survey.log.frame_starts;
+    while (starts.size() <= static_cast<size_t>(frame)) starts.push_back(survey.log.ops.size());
+}
+
+void survey_clear() {
+    survey = Survey{};
+}
+
+const SurveyLog& survey_log() {
+    return survey.log;
+}

@@ -1,0 +1,20 @@
+// The survey's recorder: while frames run with GL silent, it listens to the
+// calls that move texels between the screen and the textures and writes them
+// to a SurveyLog (seek/seek.h).
+#pragma once
+
+#include <cstdint>
+
+#include "seek/seek.h"
+
+// Forgets any earlier log and starts listening to the GL table (made silent
+// but for the entries the recorder hears), with frame numbers counted from 0.
+// GL must be live when it is called: it reads the bound texture, the matrix
+// mode, the viewport and texturing from the driver.
+void survey_begin(int viewport_w, int viewport_h);
+// Calls from now on belong to `frame` (and frames skipped in between are empty).
+void survey_set_frame(int64_t frame);
+// Forgets everything recorded.
+void survey_clear();
+// What has been recorded so far.
+const SurveyLog& survey_log();
