@@ -294,7 +294,7 @@ class LateSceneFrames : public testing::Test {
         // the ribbon's zoom to swing back through zero (see the scene 21 test).
         options.fps_num = 25;
         options.fps_den = 2;
-        // Scene 21 starts at 71 s; everything before it is fast-forwarded.
+        // Scene 21 starts at 71 s; everything before it is reached by a seek.
         options.seek_ms = {70000};
         int previous_scene = 0;
         bool closing_kept = false;

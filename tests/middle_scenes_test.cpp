@@ -221,7 +221,7 @@ class MiddleScenesRun : public testing::Test {
     static void SetUpTestSuite() {
         DemoRunOptions options;
         options.fps_num = 5;
-        // Scene 13 starts at 29 s; everything before it is fast-forwarded.
+        // Scene 13 starts at 29 s; everything before it is reached by a seek.
         options.seek_ms = {28000};
         auto first_frame = std::make_shared<std::map<int, int64_t>>();
         options.keep = [first_frame](int64_t frame, const FrameRecord& record) {

@@ -273,7 +273,7 @@ TEST_F(Render, StillsAreRepeatableAndNamedAfterTheirTime) {
     EXPECT_EQ(read_file(all / "frame000016.png"), read_file(first / "t0001.550.png"));
 }
 
-// Stills reached by fast-forward are the frames a full replay draws.
+// Stills reached by seeking are the frames a full replay draws.
 TEST_F(Render, SeekingWritesTheSameStillsAsDrawingEveryFrame) {
     fs::path seeked = folder / "seeked", replayed = folder / "replayed";
     const std::string times = "3.5,9.5";
@@ -312,7 +312,7 @@ bool reads_at_top(int scene) {
 
 struct LogCase {
     int fps;
-    bool bench;  // drawn and timed; a log alone is fast-forwarded
+    bool bench;  // drawn and timed; a log alone runs with nothing drawn
 };
 
 class SceneLog : public Render, public ::testing::WithParamInterface<LogCase> {};

@@ -1,4 +1,4 @@
-// Seeking: a frame reached by fast-forward must be the very frame drawn when
+// Seeking: a frame reached by a seek must be the very frame drawn when
 // every frame before it is drawn, at the same frame rate.
 #include <gtest/gtest.h>
 

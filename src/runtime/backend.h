@@ -16,7 +16,7 @@ void backend_use_window(bool window);
 void backend_close();
 // The address of a GL entry point of the open context, or null.
 void* backend_gl_proc(const char* name);
-// A frame passes unshown (fast-forward): the back end's clock moves on if it follows frames.
+// A frame passes unshown (a seek): the back end's clock moves on if it follows frames.
 void backend_skip_frame();
 bool backend_clock_follows_frames();
 // Frames per second as num / den: the display's refresh rate, or the virtual clock's.

@@ -4,5 +4,5 @@
 struct Image;
 
 // Sends the picture's texels to its texture unless GL has them already or is
-// silent (fast-forwarding). Leaves the picture's texture bound.
+// silent (a seek running frames unseen). Leaves the picture's texture bound.
 void send_picture_texels(const Image* image);
