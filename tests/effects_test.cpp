@@ -652,6 +652,14 @@ TEST(Pixelate, FractionalSizeRefreshesWholeTexelsOnly) {
         "");
 }
 
+// ---------------------------------------------------------------- capture texture sizes
+
+TEST(CaptureTextures, SidesArePowersOfTwoFrom256To2048) {
+    const std::pair<int, int> cases[] = {{200, 256},  {256, 256},   {257, 512}, {480, 512},
+                                         {640, 1024}, {2048, 2048}, {2049, -1}};
+    for (auto [side, expected] : cases) EXPECT_EQ(capture_texture_side(side), expected) << side;
+}
+
 // ---------------------------------------------------------------- fresh capture textures
 
 namespace {
