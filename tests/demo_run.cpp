@@ -31,7 +31,7 @@ DemoRun run_offscreen_demo(const DemoRunOptions& options) {
         if (options.stop_after && options.stop_after(record))
             offscreen_reschedule_keys({{offscreen_frame_index(), KEY_ESCAPE}});
     };
-    run.status = run_demo(observe, options.seek_ms);
+    run.status = run_demo(observe, options.seek_ms, options.clamp_to_last_frame);
     return run;
 }
 

@@ -27,6 +27,8 @@ struct DemoRunOptions {
     // Scene times to seek to: only the frames at those times and every frame
     // after the last are shown (and kept); records come from every frame.
     std::vector<int32_t> seek_ms;
+    // As a start time from the command line: past the last frame's start means that frame.
+    bool clamp_to_last_frame = false;
 };
 
 // Seeking here runs the whole timeline without drawing: every record, no pixels.

@@ -95,6 +95,24 @@ TEST(Seek, MusicStartsAtTheSeekTimeToTheSample) {
     }
 }
 
+// A start after the start of the last frame plays that frame, with its music,
+// instead of nothing.
+TEST(Seek, AStartAfterTheLastFrameBeginsShowsTheLastFrame) {
+    DemoRunOptions options;
+    options.seek_ms = {158990};
+    options.clamp_to_last_frame = true;
+    options.keep = [](int64_t, const FrameRecord&) { return true; };
+    DemoRun run = run_offscreen_demo(options);
+    ASSERT_EQ(run.status, 0);
+    int64_t last = static_cast<int64_t>(run.records.size()) - 1;
+    ASSERT_EQ(run.frames.size(), 1u);
+    EXPECT_EQ(run.frames.begin()->first, last);
+    EXPECT_EQ(offscreen_frame_ms(last, 60, 1), 158983);
+    OffscreenPlay play = offscreen_last_play();
+    ASSERT_GT(play.rate, 0) << "the music never started";
+    EXPECT_EQ(play.start_frame, int64_t{158983} * play.rate / 1000);
+}
+
 // A seek draws the frames whose copies the target still shows, not every frame
 // that copied into the texture since the scene began: nine seconds into scene
 // 26 that is the target, the frame before it, and the last frame of the second

@@ -70,6 +70,8 @@ TEST_P(TimelineAtRate, EveryCutFallsOnItsSecondAndScene5DrawsOneFrame) {
     for (int scene = 1; scene <= CLOSING_LOOP; ++scene)
         EXPECT_GE(frames_of_scene(run, scene), 1) << scene;
     EXPECT_GE(run.records.back().end_test_ms, 159000);
+    EXPECT_EQ(last_frame_drawn(GetParam().num, GetParam().den),
+              static_cast<int64_t>(run.records.size()) - 1);
 }
 
 // 60, 7 and 1 frames per second, and one frame every 3 s, where many scenes are

@@ -37,6 +37,8 @@ DemoArguments parse_arguments(std::span<const std::string> args) {
             parsed.help = true;
         } else if (arg == "--window") {
             parsed.window = true;
+        } else if (arg == "--every-refresh") {
+            parsed.every_refresh = true;
         } else if (arg == "--start") {
             int32_t ms = i + 1 < args.size() ? parse_milliseconds(args[++i]) : -1;
             if (ms < 0 || ms >= last_second() * 1000)
@@ -52,7 +54,7 @@ DemoArguments parse_arguments(std::span<const std::string> args) {
 }
 
 const char* demo_usage_text() {
-    return R"(Usage: afterglow [--start S] [--window]
+    return R"(Usage: afterglow [--start S] [--window] [--every-refresh]
 
 Plays the demo full screen with its music; Escape ends it.
 
@@ -60,6 +62,10 @@ Plays the demo full screen with its music; Escape ends it.
               before is run through without drawing, so S looks and sounds
               exactly as it does when played from the start.
   --window    A 640 x 480 window (resizable) instead of full screen.
+  --every-refresh
+              A frame on every refresh of the display, however fast. By
+              default a display faster than 85 Hz shows 60 frames a second,
+              the speed the motion was made for.
   -h, --help  This text.
 )";
 }

@@ -17,9 +17,18 @@ TimelineEnd survey(DemoState& state, int32_t last_ms) {
     return end;
 }
 
+// The clock reading of the timeline's last frame at the rate frames advance at.
+int32_t last_frame_ms() {
+    int64_t num = 60, den = 1;
+    seek_frame_rate(num, den);
+    return static_cast<int32_t>(last_frame_drawn(num, den) * 1000 * den / num);
+}
+
 }  // namespace
 
-bool begin_run(DemoState& state, const std::vector<int32_t>& seek_ms) {
+bool begin_run(DemoState& state, std::vector<int32_t> seek_ms, bool clamp_to_last_frame) {
+    if (clamp_to_last_frame)
+        for (int32_t& ms : seek_ms) ms = std::min(ms, last_frame_ms());
     if (!seek_ms.empty()) {
         int32_t last_ms = *std::max_element(seek_ms.begin(), seek_ms.end());
         // Past the timeline's end nothing is shown, so nothing needs surveying.
@@ -32,11 +41,13 @@ bool begin_run(DemoState& state, const std::vector<int32_t>& seek_ms) {
     return true;
 }
 
-int run_demo(const FrameObserver& observer, const std::vector<int32_t>& seek_ms) {
+int run_demo(const FrameObserver& observer, const std::vector<int32_t>& seek_ms,
+             bool clamp_to_last_frame) {
     // The tables are large; keep them off the stack.
     auto state = std::make_unique<DemoState>();
     int status = open_and_load(*state);
-    if (status == 0 && begin_run(*state, seek_ms)) run_timeline(*state, observer);
+    if (status == 0 && begin_run(*state, seek_ms, clamp_to_last_frame))
+        run_timeline(*state, observer);
     end_graphics();
     return status;
 }

@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     use_window(parsed.window);
+    use_every_refresh(parsed.every_refresh);
     std::vector<int32_t> seek_ms;
     if (parsed.start_at_ms > 0) seek_ms.push_back(parsed.start_at_ms);
-    return run_demo({}, seek_ms);
+    return run_demo({}, seek_ms, true);
 }

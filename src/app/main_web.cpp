@@ -45,7 +45,7 @@ void run_ended() {
 
 void play() {
     web.cursor = TimelineCursor{};
-    if (begin_run(*web.state, web.seek_ms))
+    if (begin_run(*web.state, web.seek_ms, true))
         page_run_frames(next_frame, run_ended);
     else
         run_ended();

@@ -58,6 +58,15 @@ int end_second(float b) {
     return e;
 }
 
+int64_t last_frame_drawn(int64_t fps_num, int64_t fps_den) {
+    const SceneEntry& closing = SCENES.back();
+    int64_t per_frame = 1000 * fps_den;
+    int64_t end_ms = int64_t{end_second(closing.end_b)} * 1000;
+    int64_t first_at_end = (end_ms * fps_num + per_frame - 1) / per_frame;
+    // Form B reads the clock after flip, which has moved it to the next frame's reading.
+    return closing.form == B ? first_at_end - 1 : first_at_end;
+}
+
 std::optional<TimelineEnd> timeline_frame(DemoState& state, TimelineCursor& cursor,
                                           const FrameObserver& observer) {
     if (cursor.scene >= SCENES.size()) return TimelineEnd::finished;

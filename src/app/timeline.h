@@ -28,6 +28,9 @@ std::span<const SceneEntry> timeline();
 // Whole seconds at which a scene with end constant b ends: the smallest E with E / 100 > b.
 int end_second(float b);
 bool scene_ends(int32_t t, float b);
+// The index of the last frame a run draws when frame i reads
+// floor(i * 1000 * den / num) ms from the start.
+int64_t last_frame_drawn(int64_t fps_num, int64_t fps_den);
 
 // What happened in one frame, for logs and tests.
 struct FrameRecord {

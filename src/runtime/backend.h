@@ -13,6 +13,8 @@ struct AudioClip;
 bool backend_open(int width, int height, std::string& error);
 // Asks the next backend_open for a window instead of the full screen.
 void backend_use_window(bool window);
+// Asks the next backend_open for a frame on every refresh at any refresh rate.
+void backend_use_every_refresh(bool every_refresh);
 void backend_close();
 // The address of a GL entry point of the open context, or null.
 void* backend_gl_proc(const char* name);

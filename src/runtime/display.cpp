@@ -79,6 +79,10 @@ void use_window(bool window) {
     backend_use_window(window);
 }
 
+void use_every_refresh(bool every_refresh) {
+    backend_use_every_refresh(every_refresh);
+}
+
 const std::string& graphics_error() {
     return screen.error;
 }

@@ -27,6 +27,9 @@ bool set_graphics(int width, int height, int depth, int hertz);
 // Before set_graphics: a resizable window of the screen's size instead of full
 // screen, the picture scaled into it the same way.
 void use_window(bool window);
+// Before set_graphics: a frame on every refresh even on displays faster than
+// 85 Hz, where the timeline otherwise runs 60 frames a second.
+void use_every_refresh(bool every_refresh);
 const std::string& graphics_error();
 void end_graphics();
 void hide_mouse();

@@ -132,6 +132,10 @@ int64_t seek_frames_drawn() {
     return std::count(seek.drawn.begin(), seek.drawn.end(), true);
 }
 
+void seek_frame_rate(int64_t& num, int64_t& den) {
+    backend_frame_rate(num, den);
+}
+
 bool seeking() {
     return seek.mode != Mode::off;
 }

@@ -28,6 +28,8 @@ void seek_to(const std::vector<int32_t>& targets_ms);
 bool seeking();
 // How many frames the last replay draws, the targets included.
 int64_t seek_frames_drawn();
+// The rate a seek runs frames at: the rate they advance at on this display.
+void seek_frame_rate(int64_t& num, int64_t& den);
 
 // For the rest of the runtime.
 //

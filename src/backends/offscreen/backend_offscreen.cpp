@@ -142,6 +142,9 @@ void backend_hide_pointer() {}
 
 void backend_use_window(bool) {}
 
+// The virtual clock's rate is the frame rate: there is no refresh to follow.
+void backend_use_every_refresh(bool) {}
+
 uint32_t backend_millisecs() {
     int64_t ms = offscreen_frame_ms(off.frame, off.config.fps_num, off.config.fps_den);
     return off.config.clock_origin_ms + static_cast<uint32_t>(ms);

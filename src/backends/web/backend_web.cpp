@@ -51,6 +51,8 @@ void pump_events() {
 
 void backend_use_window(bool) {}
 
+void backend_use_every_refresh(bool) {}
+
 bool backend_open(int width, int height, std::string& error) {
     error = "Unable to create graphics";
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) return false;

@@ -1,6 +1,9 @@
 // Window back end: an SDL2 full-screen window at the desktop's own resolution
 // with a GL compatibility context. The virtual screen is scaled into it with
 // its shape kept; swaps wait for the retrace, or are paced where they cannot.
+// On a display faster than 85 Hz the timeline runs 60 frames a second
+// (backends/sdl/refresh_pacing.h): a frame stays on screen, swapped again,
+// until the refresh at which the next one is due.
 #include <SDL.h>
 
 #include <algorithm>
@@ -9,6 +12,8 @@
 
 #include "backends/sdl/audio_sdl.h"
 #include "backends/sdl/letterbox.h"
+#include "backends/sdl/refresh_pacing.h"
+#include "backends/window/window_refresh.h"
 #include "gl/gl.h"
 #include "runtime/backend.h"
 
@@ -19,13 +24,17 @@ struct Window {
     SDL_GLContext context = nullptr;
     int escape_presses = 0;
     bool pace_swaps = false;
-    int refresh_rate = 60;
-    double frame_period_ms = 1000.0 / 60.0;
+    RefreshPacing pacing;
+    double refresh_period_ms = 1000.0 / 60.0;
+    double frame_period_ms = 1000.0 / 60.0;  // of the timeline's frames
     uint64_t next_swap_ticks = 0;
-    int quick_swaps = 0;  // consecutive swaps that returned at once: no real vsync
+    uint64_t next_due_ticks = 0;  // when the frame after the one shown is due
+    int quick_swaps = 0;          // consecutive swaps that returned at once: no real vsync
     bool windowed = false;
+    bool every_refresh = false;
 };
 Window win;
+double assumed_refresh_hz = 0;  // a test's stand-in for the display's rate
 
 // Without a display SDL may fall back to its invisible offscreen driver; that
 // is no display at all unless someone asked for that driver on purpose.
@@ -43,17 +52,25 @@ bool desktop_mode_fits(int width, int height, SDL_DisplayMode& mode) {
 }
 
 void choose_pacing(const SDL_DisplayMode& mode) {
-    win.refresh_rate = mode.refresh_rate > 0 ? mode.refresh_rate : 60;
-    win.frame_period_ms = 1000.0 / win.refresh_rate;
+    double refresh_hz = mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+    if (assumed_refresh_hz > 0) refresh_hz = assumed_refresh_hz;
+    win.pacing = pacing_for_refresh(refresh_hz, win.every_refresh);
+    win.refresh_period_ms = 1000.0 / refresh_hz;
+    win.frame_period_ms = 1000.0 * win.pacing.fps_den / win.pacing.fps_num;
     win.pace_swaps = SDL_GL_SetSwapInterval(1) != 0 || SDL_GL_GetSwapInterval() != 1;
     win.quick_swaps = 0;
     win.next_swap_ticks = 0;
+    win.next_due_ticks = 0;
+}
+
+uint64_t ms_to_ticks(double ms) {
+    return static_cast<uint64_t>(ms * SDL_GetPerformanceFrequency() / 1000.0);
 }
 
 // Sleeps until the next frame slot; used only where swaps do not wait themselves.
 void pace() {
     uint64_t freq = SDL_GetPerformanceFrequency();
-    uint64_t period = static_cast<uint64_t>(win.frame_period_ms * freq / 1000.0);
+    uint64_t period = ms_to_ticks(win.frame_period_ms);
     uint64_t now = SDL_GetPerformanceCounter();
     if (win.next_swap_ticks == 0 || now > win.next_swap_ticks + period) win.next_swap_ticks = now;
     while (now < win.next_swap_ticks) {
@@ -67,8 +84,30 @@ void pace() {
 void note_swap_duration(uint64_t start) {
     if (win.pace_swaps) return;
     double ms = (SDL_GetPerformanceCounter() - start) * 1000.0 / SDL_GetPerformanceFrequency();
-    win.quick_swaps = ms < win.frame_period_ms * 0.25 ? win.quick_swaps + 1 : 0;
+    win.quick_swaps = ms < win.refresh_period_ms * 0.25 ? win.quick_swaps + 1 : 0;
     if (win.quick_swaps >= 30) win.pace_swaps = true;
+}
+
+void swap(int out_w, int out_h, int width, int height) {
+    blit_letterboxed(width, height, out_w, out_h);
+    uint64_t start = SDL_GetPerformanceCounter();
+    SDL_GL_SwapWindow(win.window);
+    note_swap_duration(start);
+}
+
+// With swaps that wait, a swap returns at the refresh that shows it. The frame
+// is swapped again while the refresh after the next is still more than half a
+// refresh before the next frame is due; due times keep a fixed grid, begun
+// again when drawing falls a whole frame behind.
+void hold_until_next_due(int out_w, int out_h, int width, int height) {
+    if (win.pacing.refreshes_most <= 1 || win.pace_swaps) return;
+    uint64_t now = SDL_GetPerformanceCounter();
+    uint64_t period = ms_to_ticks(win.frame_period_ms);
+    if (win.next_due_ticks == 0 || now > win.next_due_ticks + period) win.next_due_ticks = now;
+    win.next_due_ticks += period;
+    uint64_t lead = ms_to_ticks(win.refresh_period_ms * 1.5);
+    while (!win.pace_swaps && SDL_GetPerformanceCounter() + lead < win.next_due_ticks)
+        swap(out_w, out_h, width, height);
 }
 
 void pump_events() {
@@ -95,6 +134,14 @@ SDL_Window* create_window(int width, int height, const SDL_DisplayMode& mode) {
 
 void backend_use_window(bool window) {
     win.windowed = window;
+}
+
+void backend_use_every_refresh(bool every_refresh) {
+    win.every_refresh = every_refresh;
+}
+
+void window_assume_refresh(double hz) {
+    assumed_refresh_hz = hz;
 }
 
 bool backend_open(int width, int height, std::string& error) {
@@ -148,11 +195,9 @@ void backend_close() {
 void backend_present(unsigned framebuffer, int width, int height) {
     int out_w = 0, out_h = 0;
     SDL_GL_GetDrawableSize(win.window, &out_w, &out_h);
-    blit_letterboxed(width, height, out_w, out_h);
     if (win.pace_swaps) pace();
-    uint64_t start = SDL_GetPerformanceCounter();
-    SDL_GL_SwapWindow(win.window);
-    note_swap_duration(start);
+    swap(out_w, out_h, width, height);
+    hold_until_next_due(out_w, out_h, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 
@@ -165,6 +210,6 @@ int backend_take_presses(int key) {
 }
 
 void backend_frame_rate(int64_t& num, int64_t& den) {
-    num = win.refresh_rate;
-    den = 1;
+    num = win.pacing.fps_num;
+    den = win.pacing.fps_den;
 }

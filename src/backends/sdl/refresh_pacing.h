@@ -1,0 +1,19 @@
+// How often the timeline advances on a display of a given refresh rate. Scenes
+// move things once per frame, so on a fast display a frame per refresh would
+// run the motion too fast: up to 85 Hz every refresh runs a frame; above it
+// the timeline runs 60 frames a second and each refresh shows the newest frame
+// that is due, every frame for the same number of refreshes where the rate is
+// a whole multiple of 60 (within 2 %), for one more or one fewer elsewhere.
+#pragma once
+
+#include <cstdint>
+
+struct RefreshPacing {
+    int64_t fps_num = 60, fps_den = 1;  // timeline frames per second, num / den
+    int refreshes_least = 1, refreshes_most = 1;  // refreshes each frame is shown for
+};
+
+constexpr double FASTEST_FRAME_PER_REFRESH_HZ = 85;
+
+// `every_refresh` keeps a frame on every refresh at any rate.
+RefreshPacing pacing_for_refresh(double refresh_hz, bool every_refresh);
