@@ -3,6 +3,7 @@
 // playback starts at any frame exact to the sample, also while decoding goes on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "media/sound_file.h"
 #include "runtime/prefetch.h"
 #include "runtime/runtime.h"
+#include "runtime/decoder_thread.h"
 #include "runtime/sound_start.h"
 
 namespace {
@@ -167,6 +169,24 @@ TEST(MusicLoading, BackgroundDecodingEndsWithTheWholeMusic) {
         clip_mix_into(*clip, 0, samples.data(), clip->frames);
         EXPECT_EQ(samples, clean_music().samples) << (prefetched ? "prefetched" : "in place");
     }
+}
+
+// Without a thread for the rest, loading says so in one line and decodes the
+// whole music in place: no abort, nothing missing.
+TEST(MusicLoading, NoDecodingThreadMeansTheWholeMusicDecodedInPlace) {
+    refuse_decoder_threads(true);
+    testing::internal::CaptureStderr();
+    const Sound* sound = load_sound(MUSIC, 0);
+    std::string said = testing::internal::GetCapturedStderr();
+    refuse_decoder_threads(false);
+    ASSERT_NE(sound, nullptr) << load_error();
+    EXPECT_NE(said.find("cannot start the music's decoding thread"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    const AudioClip* clip = sound_clip(sound);
+    ASSERT_EQ(clip->ready.load(), clip->frames) << "not decoded in place";
+    std::vector<int16_t> samples(static_cast<size_t>(clip->frames) * 2, 0);
+    clip_mix_into(*clip, 0, samples.data(), clip->frames);
+    EXPECT_EQ(samples, clean_music().samples);
 }
 
 namespace {

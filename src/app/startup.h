@@ -5,7 +5,12 @@
 #include "scenes/demo_state.h"
 
 // Exit statuses of start-up failures.
+// -1 for a display that cannot be opened; a Unix shell sees its low byte, 255.
+#ifdef _WIN32
+constexpr int EXIT_NO_DISPLAY = -1;
+#else
 constexpr int EXIT_NO_DISPLAY = 255;
+#endif
 constexpr int EXIT_BAD_DATA = 1;
 
 // Everything before the first frame: folder, display, capture textures, pictures,

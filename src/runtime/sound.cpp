@@ -1,9 +1,11 @@
 // Sounds are decoded in the background: loading checks the file and decodes
 // its first piece, a thread decodes the rest while the clip already plays.
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 
 #include "runtime/backend.h"
+#include "runtime/decoder_thread.h"
 #include "runtime/load_error.h"
 #include "runtime/prefetch.h"
 #include "runtime/runtime.h"
@@ -36,7 +38,15 @@ const Sound* load_sound(const std::string& path, int /*flags*/) {
         // now, while the page waits for its start click anyway.
         decode_rest(sound);
 #else
-        sound->worker = std::thread(decode_rest, sound);
+        std::string reason;
+        if (!start_decoder_thread(sound, decode_rest, reason)) {
+            // Slower to start, but the music is whole.
+            std::fprintf(stderr,
+                         "afterglow: cannot start the music's decoding thread (%s); "
+                         "decoding it all now\n",
+                         reason.c_str());
+            decode_rest(sound);
+        }
 #endif
     }
     return sound;

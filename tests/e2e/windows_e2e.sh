@@ -17,6 +17,8 @@ work=$(mktemp -d)
 pid=
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  # A program started through cmd is not wine's child: end it by its folder.
+  pkill -f "${work##*/}" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -34,6 +36,20 @@ unpack() {
 start_demo() {
   (cd "$work/elsewhere" && exec wine "$work/app/afterglow.exe" >"$work/stdout" 2>"$work/stderr") &
   pid=$!
+}
+
+# The same through cmd, which prints the whole exit code (the Unix status of
+# wine holds only its low byte) as the last line of $work/stdout.
+start_demo_in_cmd() {
+  local exe
+  exe=$(winepath -w "$work/app/afterglow.exe")
+  (cd "$work/elsewhere" &&
+    exec wine cmd /c "start /wait \"\" \"$exe\" & echo %errorlevel%" >"$work/stdout" 2>"$work/stderr") &
+  pid=$!
+}
+
+windows_exit_code() {
+  tr -d '\r' <"$work/stdout" | grep -E '^-?[0-9]+$' | tail -n 1
 }
 
 wait_exit() {
@@ -105,6 +121,25 @@ expect_message_box() {
   [ "$status" -eq "$2" ] || fail "status $status, expected $2"
 }
 
+# The same failure started again through cmd: once its message box is
+# dismissed, the whole exit code Windows reports is $2.
+expect_windows_exit_code() {
+  start_demo_in_cmd
+  local deadline=$((SECONDS + 30))
+  until grep -q "msgbox.*$1" "$work/stderr" 2>/dev/null; do
+    kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $deadline ] ||
+      fail "no message box naming '$1' through cmd: $(cat "$work/stderr")"
+    sleep 0.1
+  done
+  wait_for_window || fail "the message box has no window titled afterglow"
+  sleep 1
+  press Return
+  wait_exit 10 || fail "still running after the message box was dismissed"
+  local code
+  code=$(windows_exit_code)
+  [ "$code" = "$2" ] || fail "Windows exit code '$code', expected $2"
+}
+
 case "$case_name" in
   prefix)
     rm -rf "$WINEPREFIX"
@@ -156,6 +191,7 @@ case "$case_name" in
     export MESA_EXTENSION_OVERRIDE="-GL_ARB_framebuffer_object -GL_EXT_framebuffer_object -GL_EXT_framebuffer_blit"
     start_demo
     expect_message_box "Unable to create graphics" 255
+    expect_windows_exit_code "Unable to create graphics" -1
     ;;
   stop)
     wineserver --kill 2>/dev/null
