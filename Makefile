@@ -7,6 +7,9 @@
 # make fuzz      build the fuzz targets with clang and run each for FUZZ_SECONDS
 # make sanitize  build everything with AddressSanitizer + UndefinedBehaviorSanitizer
 #                (clang) and run the suite but the real-time run and the Windows tests
+
+# The configure settings of each build are in CMakePresets.json; -B keeps these
+# folders overridable.
 BUILD ?= build
 WINDOWS_BUILD ?= build-windows
 # Cross-built Windows libraries, kept between builds (outside the checkout).
@@ -18,7 +21,6 @@ FUZZ_BUILD ?= build-fuzz
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
-CLANG = -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
 # Leaks are errors; only the listed library internals are let through. A failed
 # test runs once more: LeakSanitizer's own tracer now and then crashes on the way
 # out of a program that has passed (a known fault of the sanitizer runtime).
@@ -55,17 +57,17 @@ web: deps-web configure
 
 fuzz: deps-checked configure
 	cmake --build $(BUILD) -j $(JOBS) --target assets
-	cmake -S . -B $(FUZZ_BUILD) $(CLANG) -DAFTERGLOW_FUZZ=ON
+	cmake --preset fuzz -B $(FUZZ_BUILD)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target picture_fuzz music_fuzz
 	$(SANITIZER_ENV) scripts/run-fuzz.sh $(FUZZ_BUILD) $(BUILD)/bin/data $(FUZZ_SECONDS)
 
 sanitize: deps-checked
-	cmake -S . -B $(SANITIZE_BUILD) $(CLANG) -DAFTERGLOW_SANITIZE=ON
+	cmake --preset sanitize -B $(SANITIZE_BUILD)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	$(SANITIZER_ENV) scripts/run-tests.sh $(SANITIZE_BUILD) -LE 'long|windows|web' --repeat until-pass:2
 
 configure:
-	cmake -S . -B $(BUILD)
+	cmake --preset native -B $(BUILD)
 
 deps:
 	scripts/install-deps.sh run

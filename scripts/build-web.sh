@@ -30,20 +30,15 @@ export AFTERGLOW_WEB_LIBS=$prefix
 if [ "$(cat "$web_build/libs-prefix" 2>/dev/null)" != "$prefix" ]; then
   rm -rf "$web_build"
 fi
-cmake -G Ninja -S "$root" -B "$web_build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/emscripten-wasm32.cmake" \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset web -S "$root" -B "$web_build" -DAFTERGLOW_DATA_DIR="$(realpath "$data_dir")" >/dev/null
 echo "$prefix" >"$web_build/libs-prefix"
 cmake --build "$web_build" -j "$jobs" --target afterglow
 
-# Staged beside the old folder and swapped in whole, so a failed build leaves
-# the last good one.
+# Installed (packaging/CMakeLists.txt) beside the old folder and swapped in
+# whole, so a failed build leaves the last good one.
 stage=$root/dist/.afterglow-web.new
 rm -rf "$stage"
-mkdir -p "$stage/data"
-cp "$root"/web/index.html "$root"/web/page.js "$root"/web/page.css "$stage/"
-cp "$web_build/bin/afterglow.js" "$web_build/bin/afterglow.wasm" "$stage/"
-cp "$data_dir"/* "$stage/data/"
-(cd "$stage/data" && ls | grep -v '^files\.txt$' >files.txt)
+cmake --install "$web_build" --prefix "$stage" >/dev/null
 rm -rf "$dist.old"
 [ -d "$dist" ] && mv "$dist" "$dist.old"
 mv "$stage" "$dist"

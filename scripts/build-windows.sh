@@ -24,25 +24,13 @@ export AFTERGLOW_MINGW_LIBS=$prefix
 if [ "$(cat "$windows_build/libs-prefix" 2>/dev/null)" != "$prefix" ]; then
   rm -rf "$windows_build"
 fi
-cmake -S "$root" -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset windows -S "$root" -B "$windows_build" -DAFTERGLOW_DATA_DIR="$(realpath "$data_dir")" >/dev/null
 echo "$prefix" >"$windows_build/libs-prefix"
-cmake --build "$windows_build" -j "$jobs" --target afterglow
-
-stage=$(mktemp -d)
-trap 'rm -rf "$stage"' EXIT
-x86_64-w64-mingw32-strip -o "$stage/afterglow.exe" "$windows_build/bin/afterglow.exe"
-cp -r "$data_dir" "$stage/data"
-sed 's/$/\r/' "$root/packaging/README-windows.txt" >"$stage/README.txt"
-
-# Nothing but Windows' own DLLs may be imported: a compiler runtime or library
-# DLL here would be missing on a clean machine.
-system_dlls='^(kernel32|user32|gdi32|opengl32|winmm|imm32|ole32|oleaut32|version|advapi32|setupapi|shell32|msvcrt|api-ms-win-.*)\.dll$'
-imports=$(x86_64-w64-mingw32-objdump -p "$stage/afterglow.exe" | sed -n 's/^\s*DLL Name: //p')
-foreign=$(echo "$imports" | grep -viE "$system_dlls" || true)
-[ -z "$foreign" ] || die "afterglow.exe needs DLLs that Windows does not have: $(echo $foreign)"
+# The build checks what afterglow.exe imports (cmake/check_windows_imports.cmake)
+# and fails on anything but Windows' own DLLs; CPack then packs what
+# packaging/CMakeLists.txt installs.
+cmake --build "$windows_build" -j "$jobs" --target package
 
 mkdir -p "$root/dist"
-(cd "$stage" && cmake -E tar cf "$stage.zip" --format=zip afterglow.exe README.txt data)
-mv "$stage.zip" "$zip_path"
-echo "build-windows: $zip_path ($(du -k "$zip_path" | cut -f1) KiB; imports $(echo $imports))"
+mv "$windows_build/afterglow-windows-x64.zip" "$zip_path"
+echo "build-windows: $zip_path ($(du -k "$zip_path" | cut -f1) KiB; imports $(cat "$windows_build/afterglow-imports.txt"))"

@@ -1,0 +1,70 @@
+# Fails unless afterglow.exe imports nothing but Windows' own DLLs: a compiler
+# runtime or library DLL would be missing on a clean machine. Run with cmake -P:
+#   -DEXE=afterglow.exe, or -DZIP=afterglow-windows-x64.zip (the exe inside it)
+#   -DOBJDUMP=x86_64-w64-mingw32-objdump (found on the PATH when not given)
+#   -DIMPORTS_FILE=f  writes the imported DLLs to f, on one line, when they pass
+cmake_minimum_required(VERSION 3.18)
+
+set(system_dlls "^(kernel32|user32|gdi32|opengl32|winmm|imm32|ole32|oleaut32|version|advapi32|setupapi|shell32|msvcrt|api-ms-win-.*)\\.dll$")
+
+if(IMPORTS_FILE)
+  # A failed check must not leave an earlier pass behind.
+  file(REMOVE "${IMPORTS_FILE}")
+endif()
+if(NOT OBJDUMP)
+  find_program(OBJDUMP x86_64-w64-mingw32-objdump)
+  if(NOT OBJDUMP)
+    message(FATAL_ERROR "x86_64-w64-mingw32-objdump is missing (scripts/install-deps.sh windows)")
+  endif()
+endif()
+
+if(ZIP)
+  if(NOT EXISTS "${ZIP}")
+    message(FATAL_ERROR "${ZIP} is missing (make windows builds it)")
+  endif()
+  set(unpacked "${CMAKE_CURRENT_BINARY_DIR}/windows-imports-unpacked")
+  file(REMOVE_RECURSE "${unpacked}")
+  file(ARCHIVE_EXTRACT INPUT "${ZIP}" DESTINATION "${unpacked}" PATTERNS afterglow.exe)
+  set(EXE "${unpacked}/afterglow.exe")
+  if(NOT EXISTS "${EXE}")
+    message(FATAL_ERROR "${ZIP} has no afterglow.exe at its root")
+  endif()
+endif()
+
+execute_process(COMMAND "${OBJDUMP}" -p "${EXE}"
+  OUTPUT_VARIABLE dump ERROR_VARIABLE error RESULT_VARIABLE status)
+if(unpacked)
+  file(REMOVE_RECURSE "${unpacked}")
+endif()
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} -p ${EXE} failed: ${error}")
+endif()
+
+string(REGEX MATCHALL "DLL Name: [^\n]+" lines "${dump}")
+set(imports "")
+set(foreign "")
+foreach(line IN LISTS lines)
+  string(REGEX REPLACE "^DLL Name: *" "" dll "${line}")
+  string(STRIP "${dll}" dll)
+  list(APPEND imports "${dll}")
+  string(TOLOWER "${dll}" name)
+  if(NOT name MATCHES "${system_dlls}")
+    list(APPEND foreign "${dll}")
+  endif()
+endforeach()
+# Every Windows program imports kernel32 at least: an empty list means the
+# listing was not read, not that the executable is clean.
+if(NOT imports)
+  message(FATAL_ERROR "no imported DLLs found in ${OBJDUMP}'s listing of ${EXE}")
+endif()
+if(foreign)
+  list(JOIN foreign " " foreign)
+  message(FATAL_ERROR "afterglow.exe needs DLLs that Windows does not have: ${foreign}")
+endif()
+
+list(JOIN imports " " imports)
+if(IMPORTS_FILE)
+  file(WRITE "${IMPORTS_FILE}" "${imports}\n")
+else()
+  message(STATUS "afterglow.exe imports ${imports}")
+endif()

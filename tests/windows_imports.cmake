@@ -1,0 +1,10 @@
+# afterglow.exe in the Windows zip (make windows) imports only Windows' own DLLs:
+# the check the Windows build fails on, run on the zip itself. Included from
+# tests/CMakeLists.txt.
+find_program(MINGW_OBJDUMP x86_64-w64-mingw32-objdump)
+if(MINGW_OBJDUMP)
+  add_test(NAME windows.imports
+           COMMAND ${CMAKE_COMMAND} -DZIP=${PROJECT_SOURCE_DIR}/dist/afterglow-windows-x64.zip
+                   -DOBJDUMP=${MINGW_OBJDUMP} -P ${PROJECT_SOURCE_DIR}/cmake/check_windows_imports.cmake)
+  set_tests_properties(windows.imports PROPERTIES LABELS windows TIMEOUT 60)
+endif()
