@@ -102,9 +102,8 @@ lit_between() {
   awk -v from="$1" -v to="$2" 'NR > from && NR <= to && $1 + $2 + $3 > 0 { n++ } END { print n + 0 }'
 }
 
-# A failure shown in a message box: it names $1, stays until a key is pressed,
-# and the program then exits with status $2.
-expect_message_box() {
+# Waits for a message box naming $1 to be up for a second.
+wait_for_message_box() {
   local deadline=$((SECONDS + 30))
   until grep -q "msgbox.*$1" "$work/stderr" 2>/dev/null; do
     kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $deadline ] ||
@@ -113,6 +112,12 @@ expect_message_box() {
   done
   wait_for_window || fail "the message box has no window titled afterglow"
   sleep 1
+}
+
+# A failure shown in a message box: it names $1, stays until a key is pressed,
+# and the program then exits with status $2.
+expect_message_box() {
+  wait_for_message_box "$1"
   kill -0 "$pid" 2>/dev/null || fail "exited without waiting for the message box to be dismissed"
   # Windows text mode ends lines with CR LF.
   tr -d '\r' <"$work/stderr" | grep -qx "afterglow: .*$1.*\|$1" || fail "no failure line on standard error"
@@ -125,14 +130,7 @@ expect_message_box() {
 # dismissed, the whole exit code Windows reports is $2.
 expect_windows_exit_code() {
   start_demo_in_cmd
-  local deadline=$((SECONDS + 30))
-  until grep -q "msgbox.*$1" "$work/stderr" 2>/dev/null; do
-    kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $deadline ] ||
-      fail "no message box naming '$1' through cmd: $(cat "$work/stderr")"
-    sleep 0.1
-  done
-  wait_for_window || fail "the message box has no window titled afterglow"
-  sleep 1
+  wait_for_message_box "$1"
   press Return
   wait_exit 10 || fail "still running after the message box was dismissed"
   local code
