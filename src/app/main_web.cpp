@@ -1,8 +1,9 @@
 // The browser's entry point. Everything is opened and loaded before the page
 // offers its start button; the click starts the music and the clock together
-// (browsers allow sound only after a gesture), then the browser asks for one
-// frame per refresh. Escape or the timeline's end shows the end screen, whose
-// button plays the whole timeline again. The page may pass --start S.
+// (browsers allow sound only after a gesture), then the page runs a frame per
+// refresh, or 60 a second on a display faster than 85 Hz. Escape or the
+// timeline's end shows the end screen, whose button plays the whole timeline
+// again. The page may pass --start S.
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "backends/system/page.h"
 #include "runtime/runtime.h"
 #include "runtime/seek_control.h"
+#include "runtime/sound_start.h"
 
 namespace {
 
@@ -64,6 +66,6 @@ int main(int argc, char** argv) {
     web.state = std::make_unique<DemoState>();
     int status = open_and_load(*web.state);
     if (status != 0) return status;
-    page_wait_for_start(play);
+    page_wait_for_start(play, sound_clip(web.state->house)->rate);
     return 0;
 }

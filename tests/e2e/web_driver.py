@@ -172,6 +172,11 @@ class Browser:
     def open(self, url):
         self._do('POST', '/url', {'url': url})
 
+    def preload(self, source):
+        """Runs source in every page opened from now on, before the page's own
+        scripts."""
+        self.cdp('Page.addScriptToEvaluateOnNewDocument', {'source': source})
+
     def script(self, source, *args):
         return self._do('POST', '/execute/sync', {'script': source, 'args': list(args)})
 

@@ -1,8 +1,8 @@
 // What the window and browser back ends share: both stand on SDL, whose clock,
-// pointer, GL loader and audio (the SDL mixer) behave alike in both.
+// pointer and GL loader behave alike in both. Their sound differs: the window
+// plays through the SDL mixer, the page through Web Audio of its own.
 #include <SDL.h>
 
-#include "backends/sdl/audio_sdl.h"
 #include "runtime/backend.h"
 
 void* backend_gl_proc(const char* name) {
@@ -15,14 +15,6 @@ void backend_hide_pointer() {
 
 uint32_t backend_millisecs() {
     return SDL_GetTicks();
-}
-
-void backend_play(const AudioClip* clip, int64_t start_frame) {
-    audio_play(clip, start_frame);
-}
-
-void backend_stop_sounds() {
-    audio_stop_all();
 }
 
 // A real clock goes on by itself while frames pass unshown.

@@ -5,10 +5,14 @@
 
 #include <functional>
 
-// Shows the start button; `start` runs when it is clicked (inside the click, so
-// the sound output may open).
-void page_wait_for_start(std::function<void()> start);
-// Calls `frame` once per display refresh until it returns false, then `done`.
+// Measures the display's refresh, then shows the start button. The click
+// opens the page's sound output at `sound_rate` frames a second (browsers allow
+// sound only from a click, and after a seek the music starts later, outside
+// it) and runs `start`.
+void page_wait_for_start(std::function<void()> start, int sound_rate);
+// Calls `frame` on the refreshes the page's pacing picks (each one up to 85 Hz,
+// 60 a second above; web/page.js) until it returns false, then `done`. A lost
+// WebGL context stops the calls for good, `done` included.
 void page_run_frames(std::function<bool()> frame, std::function<void()> done);
 // Shows the end screen; `play_again` runs when its button is clicked.
 void page_show_end(std::function<void()> play_again);

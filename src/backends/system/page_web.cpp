@@ -9,13 +9,6 @@ namespace {
 std::function<void()> on_start, on_play_again, on_done;
 std::function<bool()> on_frame;
 
-void animation_frame() {
-    if (on_frame()) return;
-    emscripten_cancel_main_loop();
-    on_frame = nullptr;
-    if (on_done) on_done();
-}
-
 }  // namespace
 
 // Called by the page's buttons.
@@ -27,18 +20,34 @@ extern "C" EMSCRIPTEN_KEEPALIVE void afterglow_play_again() {
     if (on_play_again) std::exchange(on_play_again, nullptr)();
 }
 
-void page_wait_for_start(std::function<void()> start) {
+// Called by the page on each refresh its pacing lets a timeline frame run;
+// 0 once the run is over.
+extern "C" EMSCRIPTEN_KEEPALIVE int afterglow_frame() {
+    if (!on_frame) return 0;
+    // What Emscripten's own main loop does before each frame: the GL emulation
+    // swaps its sets of scratch vertex buffers.
+    EM_ASM({
+        if (GL.newRenderingFrameStarted) GL.newRenderingFrameStarted();
+    });
+    if (on_frame()) return 1;
+    on_frame = nullptr;
+    if (on_done) std::exchange(on_done, nullptr)();
+    return 0;
+}
+
+void page_wait_for_start(std::function<void()> start, int sound_rate) {
     on_start = std::move(start);
-    EM_ASM(Module.afterglowPage.showStart());
+    EM_ASM(Module.afterglowPage.showStart($0), sound_rate);
 }
 
 void page_run_frames(std::function<bool()> frame, std::function<void()> done) {
     on_frame = std::move(frame);
     on_done = std::move(done);
-    EM_ASM(Module.afterglowPage.showPlaying());
-    // 0: the browser's own refresh (requestAnimationFrame); no endless loop, so
-    // the caller returns to the browser at once.
-    emscripten_set_main_loop(animation_frame, 0, 0);
+    // The page's own animation-frame loop: the caller returns to the browser at once.
+    EM_ASM({
+        Module.afterglowPage.showPlaying();
+        Module.afterglowPage.runFrames();
+    });
 }
 
 void page_show_end(std::function<void()> play_again) {

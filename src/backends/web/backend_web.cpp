@@ -1,16 +1,21 @@
 // Browser back end: SDL2's Emscripten drivers on the page's canvas, a WebGL2
-// context under Emscripten's fixed-function emulation, Web Audio through the
-// SDL mixer. The canvas fills the browser window (the page's style) and its
-// drawing buffer follows that size, so the virtual screen is letterboxed into
-// whatever the window is; the browser paces frames itself.
+// context under Emscripten's fixed-function emulation, and the page's own Web
+// Audio for sound (web/page.js): each clip is copied once into an AudioBuffer
+// and played by an AudioBufferSourceNode, which the audio thread feeds without
+// waiting on the main thread. The canvas fills the browser window (the page's
+// style) and its drawing buffer follows that size, so the virtual screen is
+// letterboxed into whatever the window is; the page paces frames itself.
 #include <SDL.h>
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
-#include "backends/sdl/audio_sdl.h"
 #include "backends/sdl/letterbox.h"
 #include "gl/gl.h"
+#include "media/audio_clip.h"
 #include "runtime/backend.h"
 
 namespace {
@@ -21,6 +26,7 @@ struct Page {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     int escape_presses = 0;
+    std::vector<const AudioClip*> clips;  // by the page's number for each
 };
 Page page;
 
@@ -47,10 +53,46 @@ void pump_events() {
     }
 }
 
+// The page's number for the clip, handing it over the first time: on the web
+// a clip is decoded whole while the page waits for its click, so every frame
+// below `ready` is final; blocks lost to damage stay silent. -1: no sound.
+int page_clip(const AudioClip* clip) {
+    auto known = std::find(page.clips.begin(), page.clips.end(), clip);
+    if (known != page.clips.end()) return static_cast<int>(known - page.clips.begin());
+    int number = EM_ASM_INT({ return Module.afterglowPage.sound.addClip($0, $1); }, clip->rate,
+                            static_cast<int>(clip->frames));
+    if (number < 0) return -1;
+    const int64_t ready = clip->ready.load(std::memory_order_acquire);
+    std::vector<float> left(CLIP_BLOCK_FRAMES), right(CLIP_BLOCK_FRAMES);
+    for (int64_t first = 0; first < ready; first += CLIP_BLOCK_FRAMES) {
+        const int16_t* block =
+            clip->shared_blocks[static_cast<size_t>(first / CLIP_BLOCK_FRAMES)].load(
+                std::memory_order_acquire);
+        if (!block) continue;
+        const int64_t count = std::min(CLIP_BLOCK_FRAMES, ready - first);
+        // As SDL converts for Web Audio.
+        for (int64_t i = 0; i < count; ++i) {
+            left[i] = block[2 * i] / 32768.0f;
+            right[i] = block[2 * i + 1] / 32768.0f;
+        }
+        EM_ASM(
+            {
+                Module.afterglowPage.sound.fillClip($0, $1,
+                                                    HEAPF32.subarray($2 >> 2, ($2 >> 2) + $4),
+                                                    HEAPF32.subarray($3 >> 2, ($3 >> 2) + $4));
+            },
+            number, static_cast<int>(first), left.data(), right.data(), static_cast<int>(count));
+    }
+    page.clips.resize(std::max<size_t>(page.clips.size(), number + 1));
+    page.clips[number] = clip;
+    return number;
+}
+
 }  // namespace
 
 void backend_use_window(bool) {}
 
+// The page reads ?every-refresh itself.
 void backend_use_every_refresh(bool) {}
 
 bool backend_open(int width, int height, std::string& error) {
@@ -82,7 +124,7 @@ bool backend_open(int width, int height, std::string& error) {
 }
 
 void backend_close() {
-    audio_close();
+    backend_stop_sounds();
     if (page.context) SDL_GL_DeleteContext(page.context);
     if (page.window) SDL_DestroyWindow(page.window);
     page.context = nullptr;
@@ -106,8 +148,23 @@ int backend_take_presses(int key) {
     return presses;
 }
 
-// Browsers draw at the display's refresh and do not say what it is; most run at 60.
+// The page measures the display's refresh while it waits for its click and
+// paces the frames by it: 60 a second on a display faster than 85 Hz, else one
+// per refresh. A seek runs its frames at that rate too.
 void backend_frame_rate(int64_t& num, int64_t& den) {
-    num = 60;
-    den = 1;
+    num = EM_ASM_INT({ return Module.afterglowPage.frameRate()[0]; });
+    den = EM_ASM_INT({ return Module.afterglowPage.frameRate()[1]; });
 }
+
+void backend_play(const AudioClip* clip, int64_t start_frame) {
+    if (!clip || start_frame >= clip->frames) return;
+    int number = page_clip(clip);
+    if (number < 0) return;
+    EM_ASM({ Module.afterglowPage.sound.play($0, $1); }, number,
+           static_cast<int>(std::max<int64_t>(start_frame, 0)));
+}
+
+void backend_stop_sounds() {
+    EM_ASM(Module.afterglowPage.sound.stopAll());
+}
+

@@ -209,6 +209,14 @@ int backend_take_presses(int key) {
     return presses;
 }
 
+void backend_play(const AudioClip* clip, int64_t start_frame) {
+    audio_play(clip, start_frame);
+}
+
+void backend_stop_sounds() {
+    audio_stop_all();
+}
+
 void backend_frame_rate(int64_t& num, int64_t& den) {
     num = win.pacing.fps_num;
     den = win.pacing.fps_den;
