@@ -68,11 +68,13 @@ uint64_t ms_to_ticks(double ms) {
 }
 
 // Sleeps until the next frame slot; used only where swaps do not wait themselves.
+// A frame that came late is followed at once by the next, so a passing hiccup
+// costs no speed; only a stall of a quarter second begins the slots afresh.
 void pace() {
     uint64_t freq = SDL_GetPerformanceFrequency();
     uint64_t period = ms_to_ticks(win.frame_period_ms);
     uint64_t now = SDL_GetPerformanceCounter();
-    if (win.next_swap_ticks == 0 || now > win.next_swap_ticks + period) win.next_swap_ticks = now;
+    if (win.next_swap_ticks == 0 || now > win.next_swap_ticks + freq / 4) win.next_swap_ticks = now;
     while (now < win.next_swap_ticks) {
         uint64_t left_ms = (win.next_swap_ticks - now) * 1000 / freq;
         if (left_ms > 1) SDL_Delay(static_cast<Uint32>(left_ms - 1));
