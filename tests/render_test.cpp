@@ -273,6 +273,18 @@ TEST_F(Render, StillsAreRepeatableAndNamedAfterTheirTime) {
     EXPECT_EQ(read_file(all / "frame000016.png"), read_file(first / "t0001.550.png"));
 }
 
+// A range from after the last frame's start writes that last frame; --at names a
+// frame at or after its time, and past the last frame there is none.
+TEST_F(Render, FromAfterTheLastFrameBeginsWritesTheLastFrame) {
+    fs::path range = folder / "range", still = folder / "still";
+    Finished done = render({"--frames", range.string(), "--from", "158.99"});
+    ASSERT_EQ(done.status, 0) << done.err;
+    EXPECT_EQ(folder_entries(range), std::vector<std::string>{"frame009539.png"});
+    done = render({"--frames", still.string(), "--at", "158.99"});
+    EXPECT_EQ(done.status, 1);
+    EXPECT_EQ(lines(done.err).size(), 1u) << done.err;
+}
+
 // Stills reached by seeking are the frames a full replay draws.
 TEST_F(Render, SeekingWritesTheSameStillsAsDrawingEveryFrame) {
     fs::path seeked = folder / "seeked", replayed = folder / "replayed";

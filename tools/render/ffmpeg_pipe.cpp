@@ -4,9 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 
 #include "scene_spans.h"
 
@@ -33,12 +36,26 @@ namespace {
 std::vector<std::string> ffmpeg_arguments(const VideoEncoding& e) {
     std::string rate = std::to_string(e.fps_num) + "/" + std::to_string(e.fps_den);
     std::string size = std::to_string(e.width) + "x" + std::to_string(e.height);
+    // Nearest neighbour keeps every demo pixel a sharp block, and the same pass
+    // converts to BT.709 at limited range, which the tags below declare: left to
+    // itself ffmpeg would convert with BT.601 and tag nothing, and players
+    // guess BT.709 for anything HD-sized.
+    std::string factor = std::to_string(e.scale);
+    std::string picture_filter = "scale=iw*" + factor + ":ih*" + factor +
+                                 ":flags=neighbor:out_color_matrix=bt709:out_range=tv";
     // Music from where the first written frame stands on the clock. Trimmed after
     // decoding from the start: seeking in Ogg Vorbis with -ss lands milliseconds
     // off and garbles the first block. Silence follows the music, so the picture
     // sets the length.
     std::string music_filter =
         "atrim=start=" + seconds_text(e.music_offset_ms) + ",asetpts=PTS-STARTPTS,apad";
+    // Video sites ask for a closed group of pictures of half a second.
+    std::string gop = std::to_string(std::max<int64_t>(1, e.fps_num / (2 * e.fps_den)));
+    std::string extension = std::filesystem::path(e.output_path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    bool quicktime = extension == ".mp4" || extension == ".m4v" || extension == ".mov";
+
     std::vector<std::string> args = {"ffmpeg",    "-hide_banner", "-nostdin",
                                      "-loglevel", "error",        "-y"};
     auto add = [&args](std::initializer_list<std::string> more) { args.insert(args.end(), more); };
@@ -47,9 +64,34 @@ std::vector<std::string> ffmpeg_arguments(const VideoEncoding& e) {
     add({"-i", "pipe:0"});
     add({"-i", e.music_path});
     add({"-map", "0:v:0", "-map", "1:a:0"});
-    add({"-c:v", e.video_codec, "-pix_fmt", "yuv420p"});
-    add({"-c:a", e.audio_codec, "-af", music_filter, "-shortest"});
-    add({e.output_path});
+    add({"-vf", picture_filter, "-c:v", e.video_codec, "-pix_fmt", "yuv420p"});
+    add({"-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range",
+         "tv"});
+    if (e.video_codec == "libx264") {
+        // A fixed group (no extra key frames at cuts). The demo's flat, saturated
+        // colours show chroma loss first: chroma gets a finer quantiser than
+        // x264's own choice.
+        add({"-profile:v", "high", "-crf", "16", "-chromaoffset", "-3", "-g", gop, "-keyint_min",
+             gop, "-sc_threshold", "0", "-bf", "2", "-flags", "+cgop"});
+    } else if (e.video_codec == "libx265") {
+        add({"-crf", "18", "-g", gop, "-keyint_min", gop, "-bf", "2", "-flags", "+cgop",
+             "-x265-params", "scenecut=0:log-level=error"});
+        // Apple's players want HEVC in MP4 and MOV marked hvc1.
+        if (quicktime) add({"-tag:v", "hvc1"});
+    } else if (e.video_codec == "libvpx-vp9") {
+        add({"-crf", "24", "-b:v", "0", "-row-mt", "1"});
+    }
+    add({"-c:a", e.audio_codec, "-af", music_filter});
+    if (e.audio_codec == "aac") {
+        add({"-profile:a", "aac_low", "-b:a", "320k", "-ar", "48000", "-ac", "2"});
+    } else if (e.audio_codec == "libopus") {
+        add({"-b:a", "256k", "-ar", "48000", "-ac", "2"});
+    } else if (e.audio_codec == "libvorbis") {
+        add({"-q:a", "8", "-ar", "48000", "-ac", "2"});
+    }
+    // The index first, so playback and upload processing can start before the end arrives.
+    if (quicktime) add({"-movflags", "+faststart"});
+    add({"-shortest", e.output_path});
     return args;
 }
 

@@ -1,5 +1,6 @@
 // An ffmpeg child process that reads raw RGB frames on its standard input and
-// muxes them with the music into one file.
+// muxes them with the music into one file: scaled, converted to BT.709 YUV and
+// tagged as such, with settings fit for uploading to a video site.
 #pragma once
 
 #include <sys/types.h>
@@ -13,8 +14,9 @@ struct VideoEncoding {
     std::string output_path;  // the container follows its extension
     std::string music_path;
     int64_t fps_num = 60, fps_den = 1;
-    int width = 640, height = 480;
-    int64_t music_offset_ms = 0;  // the clock reading of the first frame written
+    int width = 640, height = 480;  // of the frames piped in
+    int scale = 1;                  // each pixel becomes scale x scale in the file
+    int64_t music_offset_ms = 0;    // the clock reading of the first frame written
     std::string video_codec = "libx264";
     std::string audio_codec = "aac";
 };

@@ -14,6 +14,8 @@ namespace {
 constexpr int64_t MAX_SECONDS = 100000;
 constexpr int64_t MAX_RATE_TERM = 1000000;
 constexpr int64_t MAX_FPS = 1000;  // the clock has 1 ms steps
+// x8 is 5120 x 3840, beyond what most hardware decoders play; more only costs time.
+constexpr int MAX_SCALE = 8;
 
 std::optional<int64_t> parse_count(std::string_view text) {
     if (text.empty() || text.size() > 9) return std::nullopt;
@@ -44,6 +46,7 @@ std::string absolute_path(const std::string& path) {
 struct Parser {
     RenderOptions& options;
     std::string error;
+    bool scale_given = false;
 
     bool fail(std::string message) {
         if (error.empty()) error = std::move(message);
@@ -87,6 +90,14 @@ struct Parser {
             options.fps = *rate;
             return true;
         }
+        if (name == "--scale") {
+            auto scale = parse_scale(value);
+            if (!scale)
+                return fail("--scale wants a whole factor from 1 to 8, not '" + value + "'");
+            options.scale = *scale;
+            scale_given = true;
+            return true;
+        }
         if (name == "--video-codec") return options.video_codec = value, true;
         if (name == "--audio-codec") return options.audio_codec = value, true;
         return fail("unknown option '" + name + "'");
@@ -106,6 +117,7 @@ struct Parser {
         if (options.bench && (video || frames))
             return fail("--bench renders without writing; leave out --video and --frames");
         if (!options.stills.empty() && !frames) return fail("--at needs --frames DIR");
+        if (scale_given && !video && !frames) return fail("--scale needs --video or --frames");
         if (!video && !frames && !options.log && !options.bench)
             return fail("nothing to do: give --video, --frames, --log or --bench");
         if (options.to_ms && *options.to_ms <= options.from_ms)
@@ -140,6 +152,12 @@ std::optional<int64_t> parse_seconds(const std::string& text) {
         for (size_t i = fraction.size(); i < 3; ++i) ms *= 10;
     }
     return *seconds * 1000 + ms;
+}
+
+std::optional<int> parse_scale(const std::string& text) {
+    auto scale = parse_count(text);
+    if (!scale || *scale < 1 || *scale > MAX_SCALE) return std::nullopt;
+    return static_cast<int>(*scale);
 }
 
 std::optional<FrameRate> parse_frame_rate(const std::string& text) {
@@ -193,7 +211,7 @@ ParsedOptions parse_options(std::span<const std::string> args) {
 }
 
 const char* usage_text() {
-    return R"(Usage: afterglow-render OUTPUT [--fps R] [--from S] [--to S] [--log]
+    return R"(Usage: afterglow-render OUTPUT [--fps R] [--scale N] [--from S] [--to S] [--log]
        afterglow-render --bench [--fps R] [--from S] [--to S] [--log]
        (any of them with --no-seek)
 
@@ -202,9 +220,13 @@ clock: frame i reads floor(i * 1000 * den / num) ms at the frame rate num/den,
 so every frame is exactly where the music is, however long it takes to draw.
 
 Output (one of):
-  --video FILE       Encode with ffmpeg: H.264 (yuv420p) and AAC by default, the
-                     music (data/house.ogg) muxed in sync from the first written
-                     frame. The container follows FILE's extension (.mp4, .mkv...).
+  --video FILE       Encode with ffmpeg, the music (data/house.ogg) muxed in sync
+                     from the first written frame. By default H.264 High, 4:2:0,
+                     CRF 16, a closed group of pictures every half second, two
+                     B-frames; AAC-LC, 48 kHz stereo, 320 kb/s. The picture is
+                     BT.709 at limited range and tagged so, whatever the
+                     encoder. The container follows FILE's extension (.mp4,
+                     .mkv...); MP4 and MOV put their index first.
   --frames DIR       Write every frame as DIR/frame000123.png, numbered by the
                      frame index at the chosen rate (frame 123 at 60 fps is the
                      one at 2.050 s). DIR is created if missing.
@@ -221,6 +243,9 @@ Output (one of):
 
 Options:
   --fps R            Frame rate: 60 (default), 30, or a ratio such as 60000/1001.
+  --scale N          Every pixel becomes an N x N block (nearest neighbour), for
+                     --video and --frames: 1 to 8, default 1 (640 x 480); 4 gives
+                     2560 x 1920, what video sites keep sharp.
   --from S           Write from the first frame at or after S seconds. Earlier
                      frames are fast-forwarded: every scene, random draw and
                      drawing setting runs as drawn, without the drawing itself;
@@ -228,8 +253,11 @@ Options:
                      they would. Stills (--at) are reached the same way.
   --no-seek          Draw every frame from the start instead (for comparison).
   --to S             Stop after the last frame before S seconds.
-  --video-codec C    ffmpeg video encoder (default libx264).
-  --audio-codec C    ffmpeg audio encoder (default aac).
+  --video-codec C    ffmpeg video encoder (default libx264); libx265 and
+                     libvpx-vp9 get quality settings of their own, any other
+                     ffmpeg's defaults.
+  --audio-codec C    ffmpeg audio encoder (default aac); libopus and libvorbis
+                     get settings of their own, any other ffmpeg's defaults.
   -h, --help         This text.
 
 Output files are written under a hidden temporary name in the same folder and
@@ -242,6 +270,7 @@ demo never reached; 2 bad arguments; 130 interrupted.
 
 Examples:
   afterglow-render --video demo.mp4
+  afterglow-render --video upload.mp4 --scale 4
   afterglow-render --video clip.mkv --fps 30 --from 42 --to 57
   afterglow-render --frames stills --at 5,16.5,45,72,130
   afterglow-render --bench --fps 30

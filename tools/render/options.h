@@ -23,6 +23,7 @@ struct RenderOptions {
     std::string frames_dir;  // made absolute by the parser
     std::vector<StillRequest> stills;
     FrameRate fps;
+    int scale = 1;  // each demo pixel becomes scale x scale in the video or stills
     int64_t from_ms = 0;
     std::optional<int64_t> to_ms;
     bool log = false;
@@ -44,6 +45,8 @@ const char* usage_text();
 
 // Seconds with at most three decimals, as milliseconds; nullopt if malformed.
 std::optional<int64_t> parse_seconds(const std::string& text);
+// "1" to "8"; nullopt otherwise.
+std::optional<int> parse_scale(const std::string& text);
 // "60", "30", "60000/1001"; nullopt if malformed or out of range.
 std::optional<FrameRate> parse_frame_rate(const std::string& text);
 // t0012.500.png: the requested time, four digits of seconds and three of milliseconds.

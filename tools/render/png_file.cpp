@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -21,7 +22,7 @@ struct FileCloser {
 
 }  // namespace
 
-bool write_rgb_png(const std::string& path, const uint8_t* rgb, int width, int height,
+bool write_rgb_png(const std::string& path, const uint8_t* rgb, int width, int height, int scale,
                    std::string& error) {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
     if (!file) {
@@ -35,6 +36,9 @@ bool write_rgb_png(const std::string& path, const uint8_t* rgb, int width, int h
         error = "cannot write " + path + ": out of memory";
         return false;
     }
+    // One widened row, written `scale` times: the picture is never held scaled
+    // whole. Made before setjmp, so that a libpng error's longjmp skips no destructor.
+    std::vector<uint8_t> wide(static_cast<size_t>(width) * scale * 3);
     if (setjmp(png_jmpbuf(writer.png))) {
         error = "cannot write " + path;
         return false;
@@ -42,11 +46,20 @@ bool write_rgb_png(const std::string& path, const uint8_t* rgb, int width, int h
     png_init_io(writer.png, file.get());
     // Stills are written as fast as they are drawn; size matters less.
     png_set_compression_level(writer.png, 1);
-    png_set_IHDR(writer.png, writer.info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(writer.png, writer.info, width * scale, height * scale, 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(writer.png, writer.info);
-    for (int y = 0; y < height; ++y)
-        png_write_row(writer.png, rgb + static_cast<size_t>(y) * width * 3);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = rgb + static_cast<size_t>(y) * width * 3;
+        if (scale > 1) {
+            uint8_t* out = wide.data();
+            for (int x = 0; x < width; ++x)
+                for (int copy = 0; copy < scale; ++copy, out += 3)
+                    std::memcpy(out, row + static_cast<size_t>(x) * 3, 3);
+            row = wide.data();
+        }
+        for (int copy = 0; copy < scale; ++copy) png_write_row(writer.png, row);
+    }
     png_write_end(writer.png, writer.info);
     std::FILE* raw = file.release();
     if (std::fclose(raw) != 0) {

@@ -48,7 +48,9 @@ int64_t first_frame_at(int64_t ms, FrameRate fps) {
 
 RenderJob::RenderJob(RenderOptions options)
     : options_(std::move(options)),
-      first_written_(first_frame_at(options_.from_ms, options_.fps)),
+      // A --from after the last frame begins starts at the last frame, as --start does.
+      first_written_(std::min(first_frame_at(options_.from_ms, options_.fps),
+                              last_frame_drawn(options_.fps.num, options_.fps.den))),
       progress_(0) {
     for (const StillRequest& still : options_.stills)
         still_names_[first_frame_at(still.ms, options_.fps)].push_back(still.file_name);
@@ -114,6 +116,7 @@ bool RenderJob::prepare(std::string& error) {
     encoding.fps_den = options_.fps.den;
     encoding.width = SCREEN_WIDTH;
     encoding.height = SCREEN_HEIGHT;
+    encoding.scale = options_.scale;
     encoding.music_offset_ms =
         offscreen_frame_ms(first_written_, options_.fps.num, options_.fps.den);
     encoding.video_codec = options_.video_codec;
@@ -175,11 +178,11 @@ void RenderJob::write_png_frame(const std::string& name, const uint8_t* rgb, int
     auto path = (std::filesystem::path(options_.frames_dir) / name).string();
     auto pixels =
         std::make_shared<std::vector<uint8_t>>(rgb, rgb + static_cast<size_t>(width) * height * 3);
-    writer_.push([path, pixels, width, height]() -> std::string {
+    writer_.push([path, pixels, width, height, scale = options_.scale]() -> std::string {
         OutputFile file(path);
         std::string error;
         if (file.create(error) &&
-            write_rgb_png(file.temporary_path(), pixels->data(), width, height, error) &&
+            write_rgb_png(file.temporary_path(), pixels->data(), width, height, scale, error) &&
             file.commit(error))
             return {};
         return error;
