@@ -230,6 +230,7 @@ Options:
   --to S             Stop after the last frame before S seconds.
   --video-codec C    ffmpeg video encoder (default libx264).
   --audio-codec C    ffmpeg audio encoder (default aac).
+  --version          The version.
   -h, --help         This text.
 
 Output files are written under a hidden temporary name in the same folder and
