@@ -4,6 +4,7 @@
 #                when there is no display)
 # make windows   cross-build dist/afterglow-windows-x64.zip with mingw-w64
 # make web      build dist/afterglow-web/ for the browser (WebAssembly, Emscripten)
+# make linux     build dist/afterglow-linux-x64.tar.gz in a Debian 11 root
 # make fuzz      build the fuzz targets with clang and run each for FUZZ_SECONDS
 # make sanitize  build everything with AddressSanitizer + UndefinedBehaviorSanitizer
 #                (clang) and run the suite but the real-time run and the Windows tests
@@ -15,6 +16,10 @@ WINDOWS_BUILD ?= build-windows
 # Cross-built Windows libraries, kept between builds (outside the checkout).
 WINDOWS_CACHE ?= $(HOME)/.cache/afterglow-windows
 WEB_BUILD ?= build-web
+LINUX_BUILD ?= build-linux
+# The Debian roots the Linux tarball is built and tested in, the libraries built
+# there and their sources, kept between builds.
+LINUX_CACHE ?= $(HOME)/.cache/afterglow-linux
 # Emscripten's writable cache and the libraries built for the web, kept between builds.
 WEB_CACHE ?= $(HOME)/.cache/afterglow-web
 FUZZ_BUILD ?= build-fuzz
@@ -31,7 +36,7 @@ SANITIZER_ENV = MESA_SHADER_CACHE_DISABLE=true ASAN_OPTIONS=detect_leaks=1:abort
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 
-.PHONY: run test build windows web fuzz sanitize deps deps-test deps-suite deps-windows deps-web deps-checked configure clean
+.PHONY: run test build windows web linux fuzz sanitize deps deps-test deps-suite deps-windows deps-web deps-linux deps-checked configure clean
 
 run: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target afterglow
@@ -54,6 +59,10 @@ windows: deps-windows configure
 web: deps-web configure
 	cmake --build $(BUILD) -j $(JOBS) --target assets
 	JOBS=$(JOBS) scripts/build-web.sh $(BUILD) $(WEB_BUILD) $(WEB_CACHE)
+
+linux: deps-linux configure
+	cmake --build $(BUILD) -j $(JOBS) --target assets
+	JOBS=$(JOBS) scripts/build-linux.sh $(BUILD) $(LINUX_BUILD) $(LINUX_CACHE)
 
 fuzz: deps-checked configure
 	cmake --build $(BUILD) -j $(JOBS) --target assets
@@ -84,8 +93,11 @@ deps-windows:
 deps-web:
 	scripts/install-deps.sh run web
 
+deps-linux:
+	scripts/install-deps.sh run linux
+
 deps-checked:
 	scripts/install-deps.sh run test checked
 
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD) $(WEB_BUILD) dist $(FUZZ_BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD) $(WEB_BUILD) $(LINUX_BUILD) dist $(FUZZ_BUILD) $(SANITIZE_BUILD)
