@@ -6,8 +6,9 @@
 #
 # The command sees the root read-only, with /proc, /dev, an empty /tmp, each
 # HOST_DIR at /mnt/NAME (read-only unless :rw) and, with --x11, the X server's
-# sockets and authority. Its environment is PATH, HOME=/tmp, LANG=C.UTF-8 and
-# the --env ones. All of it happens in a mount namespace of its own, so no
+# sockets and authority. Its environment is PATH, HOME and XDG_CACHE_HOME in
+# /tmp (Mesa finds its shader cache from the password file's home, otherwise),
+# LANG=C.UTF-8 and the --env ones. All of it happens in a mount namespace of its own, so no
 # mount outlives the command however it ends, and every step is exec'd: the
 # process the caller started is the command itself, and killing it is enough.
 set -euo pipefail
@@ -19,7 +20,8 @@ root=$(realpath "$1")
 shift
 [ -x "$root/bin/sh" ] || die "$root is not a Debian root"
 binds=()
-envs=(PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/tmp LANG=C.UTF-8)
+envs=(PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/tmp XDG_CACHE_HOME=/tmp/.cache
+  LANG=C.UTF-8)
 x11=
 while [ $# -gt 0 ]; do
   case "$1" in
