@@ -1,13 +1,14 @@
 # make run       install what the demo needs, build it, generate data/, start it
-# make test      install the test tools too, build everything (the Windows zip
-#                and the web folder included), then run the whole suite (under its own X server
+# make test      install the test tools too, build everything (the Windows zip,
+#                the web folder, the Linux tarball and the Debian roots it is tested
+#                in included), then run the whole suite (under its own X server
 #                when there is no display)
 # make windows   cross-build dist/afterglow-windows-x64.zip with mingw-w64
 # make web      build dist/afterglow-web/ for the browser (WebAssembly, Emscripten)
 # make linux     build dist/afterglow-linux-x64.tar.gz in a Debian 11 root
 # make fuzz      build the fuzz targets with clang and run each for FUZZ_SECONDS
 # make sanitize  build everything with AddressSanitizer + UndefinedBehaviorSanitizer
-#                (clang) and run the suite but the real-time run and the Windows tests
+#                (clang) and run the suite but the real-time run and the downloads' tests
 
 # The configure settings of each build are in CMakePresets.json; -B keeps these
 # folders overridable.
@@ -46,6 +47,8 @@ test: deps-suite configure
 	cmake --build $(BUILD) -j $(JOBS)
 	JOBS=$(JOBS) scripts/build-windows.sh $(BUILD) $(WINDOWS_BUILD) $(WINDOWS_CACHE)
 	JOBS=$(JOBS) scripts/build-web.sh $(BUILD) $(WEB_BUILD) $(WEB_CACHE)
+	JOBS=$(JOBS) scripts/build-linux.sh $(BUILD) $(LINUX_BUILD) $(LINUX_CACHE)
+	scripts/linux-test-roots.sh $(BUILD)/linux-roots $(LINUX_CACHE)
 	scripts/run-tests.sh $(BUILD)
 
 build: deps-test configure
@@ -73,7 +76,7 @@ fuzz: deps-checked configure
 sanitize: deps-checked
 	cmake --preset sanitize -B $(SANITIZE_BUILD)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	$(SANITIZER_ENV) scripts/run-tests.sh $(SANITIZE_BUILD) -LE 'long|windows|web' --repeat until-pass:2
+	$(SANITIZER_ENV) scripts/run-tests.sh $(SANITIZE_BUILD) -LE 'long|windows|web|linux' --repeat until-pass:2
 
 configure:
 	cmake --preset native -B $(BUILD)
@@ -85,7 +88,7 @@ deps-test:
 	scripts/install-deps.sh run test
 
 deps-suite:
-	scripts/install-deps.sh run test windows web webtest
+	scripts/install-deps.sh run test windows web webtest linux
 
 deps-windows:
 	scripts/install-deps.sh run windows
