@@ -38,8 +38,9 @@ build_root=$("$here/debian-root.sh" "$cache" build bullseye \
   libasound2-dev libpulse-dev libdbus-1-dev | tail -n 1)
 
 fetch_sources zlib libpng1.6 libogg libvorbis libsdl2
+# The root's name stands for its suite, packages, archive state and script.
 key_text+="root_$(basename "$(dirname "$build_root")")"$'\n'
-choose_prefix x64 "$0" "$here/debian-sources.sh" "$here/debian-root.sh" "$here/in-root.sh"
+choose_prefix x64 "$0" "$here/debian-sources.sh"
 reuse_finished_prefix
 
 start_build
