@@ -6,6 +6,7 @@
 # make windows   cross-build dist/afterglow-windows-x64.zip with mingw-w64
 # make web      build dist/afterglow-web/ for the browser (WebAssembly, Emscripten)
 # make linux     build dist/afterglow-linux-x64.tar.gz in a Debian 11 root
+# make dist      all three downloads (the web folder zipped) and dist/SHA256SUMS
 # make fuzz      build the fuzz targets with clang and run each for FUZZ_SECONDS
 # make sanitize  build everything with AddressSanitizer + UndefinedBehaviorSanitizer
 #                (clang) and run the suite but the real-time run and the downloads' tests
@@ -37,7 +38,7 @@ SANITIZER_ENV = MESA_SHADER_CACHE_DISABLE=true ASAN_OPTIONS=detect_leaks=1:abort
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 
-.PHONY: run test build windows web linux fuzz sanitize deps deps-test deps-suite deps-windows deps-web deps-linux deps-checked configure clean
+.PHONY: run test build windows web linux dist fuzz sanitize deps deps-test deps-suite deps-windows deps-web deps-linux deps-dist deps-checked configure clean
 
 run: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target afterglow
@@ -66,6 +67,17 @@ web: deps-web configure
 linux: deps-linux configure
 	cmake --build $(BUILD) -j $(JOBS) --target assets
 	JOBS=$(JOBS) scripts/build-linux.sh $(BUILD) $(LINUX_BUILD) $(LINUX_CACHE)
+
+# The three downloads, the web folder as a zip, and their checksums.
+dist: deps-dist configure
+	cmake --build $(BUILD) -j $(JOBS) --target assets
+	JOBS=$(JOBS) scripts/build-linux.sh $(BUILD) $(LINUX_BUILD) $(LINUX_CACHE)
+	JOBS=$(JOBS) scripts/build-windows.sh $(BUILD) $(WINDOWS_BUILD) $(WINDOWS_CACHE)
+	JOBS=$(JOBS) scripts/build-web.sh $(BUILD) $(WEB_BUILD) $(WEB_CACHE)
+	cd dist && rm -f afterglow-web.zip SHA256SUMS && \
+	  cmake -E tar cf afterglow-web.zip --format=zip afterglow-web && \
+	  sha256sum afterglow-linux-x64.tar.gz afterglow-windows-x64.zip afterglow-web.zip >SHA256SUMS
+	cat dist/SHA256SUMS
 
 fuzz: deps-checked configure
 	cmake --build $(BUILD) -j $(JOBS) --target assets
@@ -98,6 +110,9 @@ deps-web:
 
 deps-linux:
 	scripts/install-deps.sh run linux
+
+deps-dist:
+	scripts/install-deps.sh run windows web linux
 
 deps-checked:
 	scripts/install-deps.sh run test checked
