@@ -36,15 +36,6 @@ GlApi silent_api() {
     return api;
 }
 
-#ifdef AFTERGLOW_GL_FROM_LOADER
-}  // namespace
-// The browser's gaps call GL 1.1 by name, which this build does not link: they
-// are left out (only the browser and a native test turn them on).
-void fill_browser_gl_gaps(GlApi&) {}
-void close_browser_quad_batch() {}
-namespace {
-#endif
-
 bool silent = false;
 #ifdef __EMSCRIPTEN__
 bool browser_gaps = true;
@@ -53,6 +44,13 @@ bool browser_gaps = false;
 #endif
 
 }  // namespace
+
+#ifdef AFTERGLOW_GL_FROM_LOADER
+// The browser's gaps call GL 1.1 by name, which this build does not link: they
+// are left out (only the browser and a native test turn them on).
+void fill_browser_gl_gaps(GlApi&) {}
+void close_browser_quad_batch() {}
+#endif
 
 GlApi gl_api = real_api;
 
