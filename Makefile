@@ -1,12 +1,15 @@
 # make run       install what the demo needs, build it, generate data/, start it
-# make test      install the test tools too, build everything (the Windows zip
-#                and the web folder included), then run the whole suite (under its own X server
+# make test      install the test tools too, build everything (the Windows zip,
+#                the web folder, the Linux tarball and the Debian roots it is tested
+#                in included), then run the whole suite (under its own X server
 #                when there is no display)
 # make windows   cross-build dist/afterglow-windows-x64.zip with mingw-w64
 # make web      build dist/afterglow-web/ for the browser (WebAssembly, Emscripten)
+# make linux     build dist/afterglow-linux-x64.tar.gz in a Debian 11 root
+# make dist      all three downloads (the web folder zipped) and dist/SHA256SUMS
 # make fuzz      build the fuzz targets with clang and run each for FUZZ_SECONDS
 # make sanitize  build everything with AddressSanitizer + UndefinedBehaviorSanitizer
-#                (clang) and run the suite but the real-time run and the Windows tests
+#                (clang) and run the suite but the real-time run and the downloads' tests
 
 # The configure settings of each build are in CMakePresets.json; -B keeps these
 # folders overridable.
@@ -15,6 +18,10 @@ WINDOWS_BUILD ?= build-windows
 # Cross-built Windows libraries, kept between builds (outside the checkout).
 WINDOWS_CACHE ?= $(HOME)/.cache/afterglow-windows
 WEB_BUILD ?= build-web
+LINUX_BUILD ?= build-linux
+# The Debian roots the Linux tarball is built and tested in, the libraries built
+# there and their sources, kept between builds.
+LINUX_CACHE ?= $(HOME)/.cache/afterglow-linux
 # Emscripten's writable cache and the libraries built for the web, kept between builds.
 WEB_CACHE ?= $(HOME)/.cache/afterglow-web
 FUZZ_BUILD ?= build-fuzz
@@ -31,7 +38,7 @@ SANITIZER_ENV = MESA_SHADER_CACHE_DISABLE=true ASAN_OPTIONS=detect_leaks=1:abort
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 
-.PHONY: run test build windows web fuzz sanitize deps deps-test deps-suite deps-windows deps-web deps-checked configure clean
+.PHONY: run test build windows web linux dist fuzz sanitize deps deps-test deps-suite deps-windows deps-web deps-linux deps-dist deps-checked configure clean
 
 run: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target afterglow
@@ -41,6 +48,8 @@ test: deps-suite configure
 	cmake --build $(BUILD) -j $(JOBS)
 	JOBS=$(JOBS) scripts/build-windows.sh $(BUILD) $(WINDOWS_BUILD) $(WINDOWS_CACHE)
 	JOBS=$(JOBS) scripts/build-web.sh $(BUILD) $(WEB_BUILD) $(WEB_CACHE)
+	JOBS=$(JOBS) scripts/build-linux.sh $(BUILD) $(LINUX_BUILD) $(LINUX_CACHE)
+	scripts/linux-test-roots.sh $(BUILD)/linux-roots $(LINUX_CACHE)
 	scripts/run-tests.sh $(BUILD)
 
 build: deps-test configure
@@ -55,6 +64,21 @@ web: deps-web configure
 	cmake --build $(BUILD) -j $(JOBS) --target assets
 	JOBS=$(JOBS) scripts/build-web.sh $(BUILD) $(WEB_BUILD) $(WEB_CACHE)
 
+linux: deps-linux configure
+	cmake --build $(BUILD) -j $(JOBS) --target assets
+	JOBS=$(JOBS) scripts/build-linux.sh $(BUILD) $(LINUX_BUILD) $(LINUX_CACHE)
+
+# The three downloads, the web folder as a zip, and their checksums.
+dist: deps-dist configure
+	cmake --build $(BUILD) -j $(JOBS) --target assets
+	JOBS=$(JOBS) scripts/build-linux.sh $(BUILD) $(LINUX_BUILD) $(LINUX_CACHE)
+	JOBS=$(JOBS) scripts/build-windows.sh $(BUILD) $(WINDOWS_BUILD) $(WINDOWS_CACHE)
+	JOBS=$(JOBS) scripts/build-web.sh $(BUILD) $(WEB_BUILD) $(WEB_CACHE)
+	cd dist && rm -f afterglow-web.zip SHA256SUMS && \
+	  cmake -E tar cf afterglow-web.zip --format=zip afterglow-web && \
+	  sha256sum afterglow-linux-x64.tar.gz afterglow-windows-x64.zip afterglow-web.zip >SHA256SUMS
+	cat dist/SHA256SUMS
+
 fuzz: deps-checked configure
 	cmake --build $(BUILD) -j $(JOBS) --target assets
 	cmake --preset fuzz -B $(FUZZ_BUILD)
@@ -64,7 +88,7 @@ fuzz: deps-checked configure
 sanitize: deps-checked
 	cmake --preset sanitize -B $(SANITIZE_BUILD)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	$(SANITIZER_ENV) scripts/run-tests.sh $(SANITIZE_BUILD) -LE 'long|windows|web' --repeat until-pass:2
+	$(SANITIZER_ENV) scripts/run-tests.sh $(SANITIZE_BUILD) -LE 'long|windows|web|linux' --repeat until-pass:2
 
 configure:
 	cmake --preset native -B $(BUILD)
@@ -76,7 +100,7 @@ deps-test:
 	scripts/install-deps.sh run test
 
 deps-suite:
-	scripts/install-deps.sh run test windows web webtest
+	scripts/install-deps.sh run test windows web webtest linux
 
 deps-windows:
 	scripts/install-deps.sh run windows
@@ -84,8 +108,14 @@ deps-windows:
 deps-web:
 	scripts/install-deps.sh run web
 
+deps-linux:
+	scripts/install-deps.sh run linux
+
+deps-dist:
+	scripts/install-deps.sh run windows web linux
+
 deps-checked:
 	scripts/install-deps.sh run test checked
 
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD) $(WEB_BUILD) dist $(FUZZ_BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(WINDOWS_BUILD) $(WEB_BUILD) $(LINUX_BUILD) dist $(FUZZ_BUILD) $(SANITIZE_BUILD)

@@ -9,6 +9,9 @@
 #   install-deps.sh web      Debian's Emscripten toolchain and the Debian source
 #                            entries the web libraries are built from
 #   install-deps.sh webtest  Chromium and its WebDriver, for the browser tests
+#   install-deps.sh linux    mmdebstrap, which makes the Debian roots the Linux
+#                            download is built in and tested on, and the Debian
+#                            source entries its libraries are built from
 # Idempotent: packages already installed are skipped.
 set -euo pipefail
 
@@ -40,6 +43,10 @@ web_packages=(
 webtest_packages=(
   chromium chromium-driver python3
 )
+# mmdebstrap makes the roots from Debian's archive; dpkg-dev unpacks the sources.
+linux_packages=(
+  mmdebstrap dpkg-dev
+)
 
 packages=("${run_packages[@]}")
 for target in "${@:-run}"; do
@@ -50,7 +57,8 @@ for target in "${@:-run}"; do
     windows) packages+=("${windows_packages[@]}"); want_sources=1 ;;
     web) packages+=("${web_packages[@]}"); want_sources=1 ;;
     webtest) packages+=("${webtest_packages[@]}") ;;
-    *) echo "install-deps.sh: unknown target '$target' (run, test, checked, windows, web, webtest)" >&2; exit 2 ;;
+    linux) packages+=("${linux_packages[@]}"); want_sources=1 ;;
+    *) echo "install-deps.sh: unknown target '$target' (run, test, checked, windows, web, webtest, linux)" >&2; exit 2 ;;
   esac
 done
 

@@ -431,6 +431,12 @@ TEST_F(Render, HelpNamesEveryOption) {
         EXPECT_NE(done.out.find(option), std::string::npos) << option;
 }
 
+TEST_F(Render, VersionIsTheProjects) {
+    Finished done = render({"--version"});
+    EXPECT_EQ(done.status, 0);
+    EXPECT_EQ(done.out, "afterglow-render " AFTERGLOW_VERSION "\n");
+}
+
 TEST_F(Render, FailingFfmpegLeavesNoFile) {
     Finished done = render({"--video", (folder / "out.mp4").string(), "--fps", "10", "--to", "0.5",
                             "--video-codec", "no_such_encoder"});

@@ -35,6 +35,8 @@ DemoArguments parse_arguments(std::span<const std::string> args) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             parsed.help = true;
+        } else if (arg == "--version") {
+            parsed.version = true;
         } else if (arg == "--window") {
             parsed.window = true;
         } else if (arg == "--every-refresh") {
@@ -54,7 +56,7 @@ DemoArguments parse_arguments(std::span<const std::string> args) {
 }
 
 const char* demo_usage_text() {
-    return R"(Usage: afterglow [--start S] [--window] [--every-refresh]
+    return R"(Usage: afterglow [--start S] [--window] [--every-refresh] [--version]
 
 Plays the demo full screen with its music; Escape ends it.
 
@@ -66,6 +68,11 @@ Plays the demo full screen with its music; Escape ends it.
               A frame on every refresh of the display, however fast. By
               default a display faster than 85 Hz shows 60 frames a second,
               the speed the motion was made for.
+  --version   The version.
   -h, --help  This text.
 )";
+}
+
+const char* demo_version() {
+    return AFTERGLOW_VERSION;
 }

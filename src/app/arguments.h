@@ -10,6 +10,7 @@ struct DemoArguments {
     bool window = false;
     bool every_refresh = false;
     bool help = false;
+    bool version = false;
     std::string error;  // empty when the command line is usable
 };
 
@@ -18,3 +19,5 @@ constexpr int EXIT_BAD_ARGUMENTS = 2;
 // `args` excludes the program name.
 DemoArguments parse_arguments(std::span<const std::string> args);
 const char* demo_usage_text();
+// The project's version (CMake's project()), as "1.0.0".
+const char* demo_version();

@@ -18,6 +18,10 @@ int main(int argc, char** argv) {
         std::fputs(demo_usage_text(), stdout);
         return 0;
     }
+    if (parsed.version) {
+        std::printf("afterglow %s\n", demo_version());
+        return 0;
+    }
     use_window(parsed.window);
     use_every_refresh(parsed.every_refresh);
     std::vector<int32_t> seek_ms;

@@ -4,8 +4,14 @@
 
 namespace {
 
+#ifdef AFTERGLOW_GL_FROM_LOADER
+// The Linux download names no GL library: the 1.1 entries wait for gl_api_load too.
+#define REAL_DRAWING(name, params, args) nullptr,
+#define REAL_ENTRY(ret, name, params, args) nullptr,
+#else
 #define REAL_DRAWING(name, params, args) gl##name,
 #define REAL_ENTRY(ret, name, params, args) gl##name,
+#endif
 #define NOT_LOADED(ret, name, params, args) nullptr,
 // The driver's GL 1.1 entries link directly; the rest wait for gl_api_load.
 GlApi real_api = {GL_DRAWING_ENTRIES(REAL_DRAWING) GL_QUERY_ENTRIES(REAL_ENTRY)
@@ -39,6 +45,13 @@ bool browser_gaps = false;
 
 }  // namespace
 
+#ifdef AFTERGLOW_GL_FROM_LOADER
+// The browser's gaps call GL 1.1 by name, which this build does not link: they
+// are left out (only the browser and a native test turn them on).
+void fill_browser_gl_gaps(GlApi&) {}
+void close_browser_quad_batch() {}
+#endif
+
 GlApi gl_api = real_api;
 
 bool gl_api_load(GlProcLoader get_proc, std::string& missing) {
@@ -48,11 +61,25 @@ bool gl_api_load(GlProcLoader get_proc, std::string& missing) {
         missing = "gl" #name;                                                      \
         return false;                                                              \
     }
+#ifdef AFTERGLOW_GL_FROM_LOADER
+#define LOAD_DRAWING(name, params, args) LOAD_ENTRY(void, name, params, args)
+    GL_DRAWING_ENTRIES(LOAD_DRAWING)
+    GL_QUERY_ENTRIES(LOAD_ENTRY)
+#undef LOAD_DRAWING
+#endif
     GL_LOADED_ENTRIES(LOAD_ENTRY)
 #undef LOAD_ENTRY
     if (browser_gaps) fill_browser_gl_gaps(real_api);
     gl_api_silence(silent);
     return true;
+}
+
+bool gl_api_all_from_loader() {
+#ifdef AFTERGLOW_GL_FROM_LOADER
+    return true;
+#else
+    return false;
+#endif
 }
 
 void gl_api_silence(bool on) {

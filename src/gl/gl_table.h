@@ -2,7 +2,8 @@
 // the real driver's, a silent set while a seek runs frames unseen, or a silent
 // set with a few entries listened to (the seek's survey). Entry
 // points past GL 1.1 come from the context at run time (Windows' GL library
-// exports only 1.1). Code calls the usual gl* names through gl.h.
+// exports only 1.1), and in the Linux download all of them do. Code calls the
+// usual gl* names through gl.h.
 #pragma once
 
 #include <string>
@@ -13,9 +14,14 @@
 extern GlApi gl_api;
 
 using GlProcLoader = void* (*)(const char* name);
-// Fills the entries past GL 1.1 from the current context. On failure names the
+// Fills the entries past GL 1.1 (all of them with AFTERGLOW_GL_FROM_LOADER)
+// from the current context. On failure names the
 // first missing entry point in `missing` and returns false.
 bool gl_api_load(GlProcLoader get_proc, std::string& missing);
+// Whether the GL 1.1 entries, too, stay null until gl_api_load (a build with
+// AFTERGLOW_GL_FROM_LOADER, whose executable names no GL library): a back end
+// that draws before the display loads the table must load it first.
+bool gl_api_all_from_loader();
 // Whether gl_api_load fills in what the browser's GL lacks (gl/browser_gaps.h):
 // always in the browser build; elsewhere a test turns it on to compare pixels.
 void gl_api_fill_browser_gaps(bool on);

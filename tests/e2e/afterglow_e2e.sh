@@ -235,6 +235,8 @@ case "$case_name" in
     done
     xdotool search --name '^afterglow$' >/dev/null 2>&1 && fail "a window opened"
     "$bin_dir/afterglow" --help | grep -q -- "--start S" || fail "--help does not list --start"
+    "$bin_dir/afterglow" --version | grep -qxE "afterglow [0-9]+\.[0-9]+\.[0-9]+" ||
+      fail "--version printed '$("$bin_dir/afterglow" --version)'"
     ;;
   full_run)
     need_display

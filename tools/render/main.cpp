@@ -1,5 +1,6 @@
 // afterglow-render: the demo rendered offscreen on an exact virtual clock, to a
 // video with its music, to PNG frames, to a scene log or to a benchmark table.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,6 +10,10 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (std::find(args.begin(), args.end(), "--version") != args.end()) {
+        std::printf("afterglow-render %s\n", AFTERGLOW_VERSION);
+        return 0;
+    }
     ParsedOptions parsed = parse_options(args);
     if (parsed.options.help) {
         std::fputs(usage_text(), stdout);

@@ -258,6 +258,7 @@ Options:
                      ffmpeg's defaults.
   --audio-codec C    ffmpeg audio encoder (default aac); libopus and libvorbis
                      get settings of their own, any other ffmpeg's defaults.
+  --version          The version.
   -h, --help         This text.
 
 Output files are written under a hidden temporary name in the same folder and

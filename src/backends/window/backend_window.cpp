@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "backends/sdl/audio_sdl.h"
 #include "backends/sdl/letterbox.h"
@@ -173,6 +174,12 @@ bool backend_open(int width, int height, std::string& error) {
         SDL_DestroyWindow(win.window);
         win.window = nullptr;
         SDL_Quit();
+        return false;
+    }
+    // Where even GL 1.1 comes through the loader, the clears below need the table.
+    std::string missing;
+    if (gl_api_all_from_loader() && !gl_api_load(backend_gl_proc, missing)) {
+        backend_close();
         return false;
     }
     choose_pacing(mode);

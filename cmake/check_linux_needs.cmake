@@ -1,0 +1,113 @@
+# Fails unless the Linux afterglow needs nothing a desktop might lack: no shared
+# library but the C library's own (libc, libm, libdl, libpthread, librt and the
+# loader), no glibc symbol newer than 2.31 (Debian 11), the usual x86-64 loader
+# and no run path into the build machine. Run with cmake -P:
+#   -DEXE=afterglow, or -DTARBALL=afterglow-linux-x64.tar.gz (afterglow/afterglow inside)
+#   -DREADELF=readelf (GNU binutils'; found on the PATH when not given)
+#   -DNEEDS_FILE=f  writes what it needs to f, on one line, when it passes
+cmake_minimum_required(VERSION 3.18)
+
+set(c_library "^(libc\\.so\\.6|libm\\.so\\.6|libdl\\.so\\.2|libpthread\\.so\\.0|librt\\.so\\.1|ld-linux-x86-64\\.so\\.2)$")
+set(newest_glibc 2.31)
+set(loader /lib64/ld-linux-x86-64.so.2)
+
+if(NEEDS_FILE)
+  # A failed check must not leave an earlier pass behind.
+  file(REMOVE "${NEEDS_FILE}")
+endif()
+if(NOT READELF)
+  find_program(READELF readelf)
+  if(NOT READELF)
+    message(FATAL_ERROR "readelf is missing (Debian's binutils)")
+  endif()
+endif()
+
+if(TARBALL)
+  if(NOT EXISTS "${TARBALL}")
+    message(FATAL_ERROR "${TARBALL} is missing (make linux builds it)")
+  endif()
+  set(unpacked "${CMAKE_CURRENT_BINARY_DIR}/linux-needs-unpacked")
+  file(REMOVE_RECURSE "${unpacked}")
+  file(ARCHIVE_EXTRACT INPUT "${TARBALL}" DESTINATION "${unpacked}" PATTERNS afterglow/afterglow)
+  set(EXE "${unpacked}/afterglow/afterglow")
+  if(NOT EXISTS "${EXE}")
+    message(FATAL_ERROR "${TARBALL} has no afterglow/afterglow")
+  endif()
+endif()
+
+execute_process(COMMAND "${READELF}" --wide --program-headers --dynamic --dyn-syms "${EXE}"
+  OUTPUT_VARIABLE dump ERROR_VARIABLE error RESULT_VARIABLE status)
+if(unpacked)
+  file(REMOVE_RECURSE "${unpacked}")
+endif()
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${READELF} ${EXE} failed: ${error}")
+endif()
+
+set(problems "")
+
+string(REGEX MATCH "program interpreter: ([^]\n]+)\\]" interpreter "${dump}")
+set(interpreter "${CMAKE_MATCH_1}")
+if(NOT interpreter STREQUAL loader)
+  list(APPEND problems "its loader is '${interpreter}', not ${loader}")
+endif()
+
+string(REGEX MATCHALL "\\((NEEDED|RPATH|RUNPATH)\\)[^\n]*\\[[^]\n]+\\]" entries "${dump}")
+set(needed "")
+foreach(entry IN LISTS entries)
+  string(REGEX MATCH "^\\(([A-Z]+)\\).*\\[(.+)\\]$" parts "${entry}")
+  set(tag "${CMAKE_MATCH_1}")
+  set(value "${CMAKE_MATCH_2}")
+  if(tag STREQUAL "NEEDED")
+    list(APPEND needed "${value}")
+    if(NOT value MATCHES "${c_library}")
+      list(APPEND problems "it needs ${value}")
+    endif()
+  else()
+    list(APPEND problems "it has a ${tag} of ${value}")
+  endif()
+endforeach()
+# Every dynamic executable needs libc at least: an empty list means the
+# listing was not read, not that the executable is clean.
+if(NOT needed)
+  message(FATAL_ERROR "no needed libraries found in ${READELF}'s listing of ${EXE}")
+endif()
+
+# Versioned references, "name@GLIBC_2.29 (3)"; other version names (GLIBCXX,
+# GCC) belong to libraries the check above already refuses.
+string(REGEX MATCHALL "[A-Za-z0-9_.]+@+GLIBC_[0-9.]+" references "${dump}")
+set(newest 0)
+set(newest_symbols "")
+foreach(reference IN LISTS references)
+  string(REGEX MATCH "^([^@]+)@+GLIBC_([0-9.]+)$" parts "${reference}")
+  set(symbol "${CMAKE_MATCH_1}")
+  set(version "${CMAKE_MATCH_2}")
+  if(version VERSION_GREATER newest_glibc)
+    list(APPEND problems "${symbol} needs glibc ${version}")
+  endif()
+  if(version VERSION_GREATER newest)
+    set(newest ${version})
+    set(newest_symbols "${symbol}")
+  elseif(version VERSION_EQUAL newest)
+    list(APPEND newest_symbols "${symbol}")
+  endif()
+endforeach()
+if(NOT references)
+  message(FATAL_ERROR "no glibc symbol versions found in ${READELF}'s listing of ${EXE}")
+endif()
+
+list(REMOVE_DUPLICATES problems)
+if(problems)
+  list(JOIN problems "; " problems)
+  message(FATAL_ERROR "afterglow would not start on every Linux with glibc ${newest_glibc}: ${problems}")
+endif()
+
+list(REMOVE_DUPLICATES newest_symbols)
+list(JOIN needed " " needed)
+list(JOIN newest_symbols " " newest_symbols)
+set(summary "${needed}; newest glibc symbol version ${newest} (${newest_symbols})")
+if(NEEDS_FILE)
+  file(WRITE "${NEEDS_FILE}" "${summary}\n")
+else()
+  message(STATUS "afterglow needs ${summary}")
+endif()
