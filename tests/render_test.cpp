@@ -20,64 +20,15 @@
 #include <thread>
 #include <vector>
 
+#include "program_run.h"
+
 namespace fs = std::filesystem;
+using namespace program_run;
 
 namespace {
 
-std::string program_folder() {
-    return fs::read_symlink("/proc/self/exe").parent_path().string();
-}
-
-std::string render_program() {
-    return program_folder() + "/afterglow-render";
-}
-
 std::string music_file() {
     return program_folder() + "/data/house.ogg";
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct Finished {
-    int status = -1;  // exit status, or 128 + signal
-    std::string out, err;
-};
-
-// Starts `args` (searched on PATH) with standard output and error sent to files in `folder`.
-pid_t start_program(const std::vector<std::string>& args, const fs::path& folder) {
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    std::string out = (folder / "stdout.txt").string(), err = (folder / "stderr.txt").string();
-    pid_t child = fork();
-    if (child == 0) {
-        int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out_fd, STDOUT_FILENO);
-        dup2(err_fd, STDERR_FILENO);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    return child;
-}
-
-Finished wait_program(pid_t child, const fs::path& folder) {
-    int status = 0;
-    waitpid(child, &status, 0);
-    Finished done;
-    done.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    done.out = read_file(folder / "stdout.txt");
-    done.err = read_file(folder / "stderr.txt");
-    fs::remove(folder / "stdout.txt");
-    fs::remove(folder / "stderr.txt");
-    return done;
-}
-
-Finished run_program(const std::vector<std::string>& args, const fs::path& folder) {
-    return wait_program(start_program(args, folder), folder);
 }
 
 std::vector<std::string> words(const std::string& line) {

@@ -18,57 +18,18 @@
 #include <string>
 #include <vector>
 
+#include "program_run.h"
+
 namespace fs = std::filesystem;
+using namespace program_run;
 
 namespace {
 
 constexpr int WIDTH = 640, HEIGHT = 480;
 
-std::string program_folder() {
-    return fs::read_symlink("/proc/self/exe").parent_path().string();
-}
-
-std::string render_program() {
-    return program_folder() + "/afterglow-render";
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct Finished {
-    int status = -1;  // exit status, or 128 + signal
-    std::string out, err;
-};
-
-// Runs `args` (searched on PATH) with its output and errors kept in files in `folder`.
-Finished run(const std::vector<std::string>& args, const fs::path& folder) {
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    fs::path out = folder / "stdout.txt", err = folder / "stderr.txt";
-    pid_t child = fork();
-    if (child == 0) {
-        dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
-        dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    Finished done;
-    done.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    done.out = read_file(out);
-    done.err = read_file(err);
-    fs::remove(out);
-    fs::remove(err);
-    return done;
-}
-
 Finished render(std::vector<std::string> args, const fs::path& folder) {
     args.insert(args.begin(), render_program());
-    return run(args, folder);
+    return run_program(args, folder);
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -103,10 +64,10 @@ fs::path make_folder(const std::string& tag) {
 // reads the tags but truncates, which alone costs about a level on average.)
 std::string decoded_rgb(const fs::path& file, const fs::path& folder) {
     fs::path raw = folder / "decoded.rgb";
-    Finished done = run({"ffmpeg", "-v", "error", "-y", "-i", file.string(), "-vf",
-                         "scale=flags=bilinear+accurate_rnd+full_chroma_int,format=rgb24", "-f",
-                         "rawvideo", raw.string()},
-                        folder);
+    Finished done = run_program({"ffmpeg", "-v", "error", "-y", "-i", file.string(), "-vf",
+                                 "scale=flags=bilinear+accurate_rnd+full_chroma_int,format=rgb24",
+                                 "-f", "rawvideo", raw.string()},
+                                folder);
     EXPECT_EQ(done.status, 0) << done.err;
     std::string bytes = read_file(raw);
     fs::remove(raw);
@@ -116,9 +77,9 @@ std::string decoded_rgb(const fs::path& file, const fs::path& folder) {
 // A PNG's pixels, unchanged.
 std::string png_rgb(const fs::path& file, const fs::path& folder) {
     fs::path raw = folder / "png.rgb";
-    Finished done = run({"ffmpeg", "-v", "error", "-y", "-i", file.string(), "-f", "rawvideo",
-                         "-pix_fmt", "rgb24", raw.string()},
-                        folder);
+    Finished done = run_program({"ffmpeg", "-v", "error", "-y", "-i", file.string(), "-f",
+                                 "rawvideo", "-pix_fmt", "rgb24", raw.string()},
+                                folder);
     EXPECT_EQ(done.status, 0) << done.err;
     std::string bytes = read_file(raw);
     fs::remove(raw);
@@ -129,12 +90,13 @@ using Fields = std::map<std::string, std::string>;
 
 // ffprobe's key=value lines for one stream ("v:0", "a:0").
 Fields probe_stream(const fs::path& file, const std::string& stream, const fs::path& folder) {
-    Finished done = run({"ffprobe", "-v", "error", "-select_streams", stream, "-show_entries",
-                         "stream=codec_name,profile,width,height,pix_fmt,color_space,"
-                         "color_primaries,color_transfer,color_range,has_b_frames,"
-                         "sample_rate,channels,bit_rate",
-                         "-of", "default=noprint_wrappers=1", file.string()},
-                        folder);
+    Finished done =
+        run_program({"ffprobe", "-v", "error", "-select_streams", stream, "-show_entries",
+                     "stream=codec_name,profile,width,height,pix_fmt,color_space,"
+                     "color_primaries,color_transfer,color_range,has_b_frames,"
+                     "sample_rate,channels,bit_rate",
+                     "-of", "default=noprint_wrappers=1", file.string()},
+                    folder);
     EXPECT_EQ(done.status, 0) << done.err;
     Fields fields;
     for (const std::string& line : lines(done.out)) {
@@ -151,9 +113,10 @@ struct Packet {
 
 // The video's packets in decoding order.
 std::vector<Packet> video_packets(const fs::path& file, const fs::path& folder) {
-    Finished done = run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-                         "packet=pts,flags", "-of", "csv=p=0", file.string()},
-                        folder);
+    Finished done =
+        run_program({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                     "packet=pts,flags", "-of", "csv=p=0", file.string()},
+                    folder);
     EXPECT_EQ(done.status, 0) << done.err;
     std::vector<Packet> packets;
     for (const std::string& line : lines(done.out)) {
