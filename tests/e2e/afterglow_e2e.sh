@@ -14,6 +14,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/process_waits.sh"
 
 need_display() {
   if [ -z "${DISPLAY:-}" ]; then
@@ -29,28 +30,6 @@ need_display() {
 start_demo() {
   (cd "$work" && exec "$@" 2>"$work/stderr") &
   pid=$!
-}
-
-# Waits up to $1 seconds for the demo to exit; sets status.
-wait_exit() {
-  local deadline=$((SECONDS + $1))
-  while kill -0 "$pid" 2>/dev/null; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.05
-  done
-  wait "$pid"
-  status=$?
-  pid=
-  return 0
-}
-
-wait_for_window() {
-  for _ in $(seq 100); do
-    xdotool search --name '^afterglow$' >/dev/null 2>&1 && return 0
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
 }
 
 press_escape() {

@@ -28,6 +28,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/process_waits.sh"
 
 [ -f "$tarball" ] || fail "$tarball is missing (make linux builds it)"
 [ -x "$root/bin/sh" ] || fail "$root is no Debian root (scripts/linux-test-roots.sh makes them)"
@@ -53,27 +54,6 @@ start_on_display() {
   start_demo --x11 --env "DISPLAY=$DISPLAY" ${home:+--bind "$home:home:rw" --env HOME=/mnt/home} -- "$@"
 }
 home=
-
-wait_exit() {
-  local deadline=$((SECONDS + $1))
-  while kill -0 "$pid" 2>/dev/null; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.02
-  done
-  wait "$pid"
-  status=$?
-  pid=
-  return 0
-}
-
-wait_for_window() {
-  for _ in $(seq 300); do
-    xdotool search --name '^afterglow$' >/dev/null 2>&1 && return 0
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
 
 # Starts the demo on the display and lets it play $1 seconds.
 play_for() {

@@ -23,6 +23,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/process_waits.sh"
 
 [ -n "${DISPLAY:-}" ] || fail "no X display (scripts/run-tests.sh starts one)"
 
@@ -52,18 +53,6 @@ windows_exit_code() {
   tr -d '\r' <"$work/stdout" | grep -E '^-?[0-9]+$' | tail -n 1
 }
 
-wait_exit() {
-  local deadline=$((SECONDS + $1))
-  while kill -0 "$pid" 2>/dev/null; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.02
-  done
-  wait "$pid"
-  status=$?
-  pid=
-  return 0
-}
-
 # Unpacks and starts the demo, and lets it play $1 seconds in its window.
 play_for() {
   unpack
@@ -71,16 +60,6 @@ play_for() {
   wait_for_window || fail "no window appeared: $(cat "$work/stderr")"
   sleep "$1"
   kill -0 "$pid" 2>/dev/null || fail "exited early: $(cat "$work/stderr")"
-}
-
-# The demo's window and its message boxes are both titled "afterglow".
-wait_for_window() {
-  for _ in $(seq 300); do
-    xdotool search --name '^afterglow$' >/dev/null 2>&1 && return 0
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
 }
 
 press() {
