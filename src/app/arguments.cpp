@@ -39,6 +39,8 @@ DemoArguments parse_arguments(std::span<const std::string> args) {
             parsed.version = true;
         } else if (arg == "--window") {
             parsed.window = true;
+        } else if (arg == "--loop") {
+            parsed.loop = true;
         } else if (arg == "--every-refresh") {
             parsed.every_refresh = true;
         } else if (arg == "--start") {
@@ -56,7 +58,7 @@ DemoArguments parse_arguments(std::span<const std::string> args) {
 }
 
 const char* demo_usage_text() {
-    return R"(Usage: afterglow [--start S] [--window] [--every-refresh] [--version]
+    return R"(Usage: afterglow [--start S] [--window] [--loop] [--every-refresh] [--version]
 
 Plays the demo full screen with its music; Escape ends it.
 
@@ -64,12 +66,27 @@ Plays the demo full screen with its music; Escape ends it.
               before is run through without drawing, so S looks and sounds
               exactly as it does when played from the start.
   --window    A 640 x 480 window (resizable) instead of full screen.
+  --loop      Play it again from the start each time it ends, until Escape.
   --every-refresh
               A frame on every refresh of the display, however fast. By
               default a display faster than 85 Hz shows 60 frames a second,
               the speed the motion was made for.
   --version   The version.
   -h, --help  This text.
+
+Keys while it plays (a bar along the bottom shows where it is; it appears
+for two seconds after a key or a mouse movement, and stays while paused):
+  Space             pause / resume
+  Left, Right       5 seconds back / forward
+  Page Up, Page Down  the start of the previous / next scene
+  Home              the start
+  0 to 9            that tenth of the demo (5 is the middle)
+  comma, period     one frame back / forward while paused
+  F                 full screen / window
+  L                 looping on / off
+  Escape            end
+A click on the bar jumps there. Every jump shows exactly the frame a run from
+the start shows at that time, and the music goes on from there.
 )";
 }
 

@@ -9,6 +9,7 @@ struct DemoArguments {
     int32_t start_at_ms = 0;
     bool window = false;
     bool every_refresh = false;
+    bool loop = false;
     bool help = false;
     bool version = false;
     std::string error;  // empty when the command line is usable

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/playback.h"
 #include "app/startup.h"
 #include "runtime/runtime.h"
 #include "runtime/seek_control.h"
@@ -42,12 +43,12 @@ bool begin_run(DemoState& state, std::vector<int32_t> seek_ms, bool clamp_to_las
 }
 
 int run_demo(const FrameObserver& observer, const std::vector<int32_t>& seek_ms,
-             bool clamp_to_last_frame) {
+             bool clamp_to_last_frame, bool looping) {
     // The tables are large; keep them off the stack.
     auto state = std::make_unique<DemoState>();
     int status = open_and_load(*state);
     if (status == 0 && begin_run(*state, seek_ms, clamp_to_last_frame))
-        run_timeline(*state, observer);
+        run_playback(*start_playback(*state, looping, observer));
     end_graphics();
     return status;
 }

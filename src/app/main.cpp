@@ -26,5 +26,5 @@ int main(int argc, char** argv) {
     use_every_refresh(parsed.every_refresh);
     std::vector<int32_t> seek_ms;
     if (parsed.start_at_ms > 0) seek_ms.push_back(parsed.start_at_ms);
-    return run_demo({}, seek_ms, true);
+    return run_demo({}, seek_ms, true, parsed.loop);
 }

@@ -1,5 +1,6 @@
 #include "app/timeline.h"
 
+#include <algorithm>
 #include <array>
 
 #include "runtime/runtime.h"
@@ -58,13 +59,35 @@ int end_second(float b) {
     return e;
 }
 
+namespace {
+
+// The first frame whose reading is at or after `ms`.
+int64_t first_frame_at(int64_t ms, int64_t fps_num, int64_t fps_den) {
+    int64_t per_frame = 1000 * fps_den;
+    return (ms * fps_num + per_frame - 1) / per_frame;
+}
+
+}  // namespace
+
 int64_t last_frame_drawn(int64_t fps_num, int64_t fps_den) {
     const SceneEntry& closing = SCENES.back();
-    int64_t per_frame = 1000 * fps_den;
     int64_t end_ms = int64_t{end_second(closing.end_b)} * 1000;
-    int64_t first_at_end = (end_ms * fps_num + per_frame - 1) / per_frame;
+    int64_t first_at_end = first_frame_at(end_ms, fps_num, fps_den);
     // Form B reads the clock after flip, which has moved it to the next frame's reading.
     return closing.form == B ? first_at_end - 1 : first_at_end;
+}
+
+std::vector<int64_t> scene_first_frames(int64_t fps_num, int64_t fps_den) {
+    std::vector<int64_t> firsts;
+    int64_t first = 0;
+    for (const SceneEntry& scene : SCENES) {
+        firsts.push_back(first);
+        int64_t end_ms = int64_t{end_second(scene.end_b)} * 1000;
+        // Form B tests the reading of the frame after; every scene draws a frame.
+        int64_t last = first_frame_at(end_ms, fps_num, fps_den) - (scene.form == B ? 1 : 0);
+        first = std::max(first, last) + 1;
+    }
+    return firsts;
 }
 
 std::optional<TimelineEnd> timeline_frame(DemoState& state, TimelineCursor& cursor,
@@ -77,12 +100,13 @@ std::optional<TimelineEnd> timeline_frame(DemoState& state, TimelineCursor& curs
     }
     if (key_hit(KEY_ESCAPE) != 0) return TimelineEnd::escaped;
     int32_t t = state.clock();
+    const int32_t drawn_ms = t;
     scene.body(state, scene.number, t);
     flip();
     cls();
     if (scene.form == B) t = state.clock();
     bool last = scene_ends(t, scene.end_b);
-    if (observer) observer(FrameRecord{scene.number, t, last});
+    if (observer) observer(FrameRecord{scene.number, t, last, drawn_ms});
     if (last) cursor = TimelineCursor{cursor.scene + 1, false};
     if (cursor.scene >= SCENES.size()) return TimelineEnd::finished;
     return std::nullopt;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "scenes/demo_state.h"
 #include "scenes/scenes.h"
@@ -32,11 +33,16 @@ bool scene_ends(int32_t t, float b);
 // floor(i * 1000 * den / num) ms from the start.
 int64_t last_frame_drawn(int64_t fps_num, int64_t fps_den);
 
-// What happened in one frame, for logs and tests.
+// The first frame of each scene, in timeline order, when frame i reads
+// floor(i * 1000 * den / num) ms from the start.
+std::vector<int64_t> scene_first_frames(int64_t fps_num, int64_t fps_den);
+
+// What happened in one frame, for logs, tests and the transport bar.
 struct FrameRecord {
     int scene;
     int32_t end_test_ms;  // the reading the end test used
     bool last;            // the scene ended after this frame
+    int32_t drawn_ms = 0;  // the reading the scene drew with
 };
 using FrameObserver = std::function<void(const FrameRecord&)>;
 

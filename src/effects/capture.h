@@ -16,6 +16,8 @@ extern CaptureState capture;
 // The smallest power of two from 256 to 2048 not smaller than `side`, or -1.
 int capture_texture_side(int side);
 int setup_capture(int w, int h);
+// Both textures black again, as setup_capture leaves them (a run begun afresh).
+void blacken_capture();
 
 // Texture extents of a full-screen capture.
 inline float capture_u() {

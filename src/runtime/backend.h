@@ -35,3 +35,43 @@ int backend_take_presses(int key);
 void backend_play(const AudioClip* clip, int64_t start_frame);
 // Silences every clip that is playing.
 void backend_stop_sounds();
+
+// Playback controls. Nothing here happens until a viewer presses a key, moves
+// the mouse or touches the page: a run nobody touches is presented as before.
+//
+// What a viewer asks of the playback, from keys, the transport bar or touch
+// (full screen is the back end's own business).
+enum class TransportKind : uint8_t {
+    toggle_pause,
+    jump_by_ms,        // value: milliseconds, negative back
+    previous_scene,
+    next_scene,
+    jump_to_fraction,  // value: 0 to 1 of the timeline
+    step_back,
+    step_forward,
+    toggle_loop,
+};
+struct TransportCommand {
+    TransportKind kind = TransportKind::toggle_pause;
+    double value = 0;
+};
+// The oldest command collected (by backend_take_presses) and not yet taken.
+bool backend_take_command(TransportCommand& command);
+// What the transport bar shows. The back end draws it over the presented
+// picture, never into the virtual screen, for two seconds after a key or a
+// mouse movement and all the time while paused.
+struct TransportView {
+    int32_t position_ms = 0;  // of the frame on screen
+    int32_t length_ms = 0;
+    int scene = 0;
+    bool paused = false;
+    bool looping = false;
+    const int32_t* cuts_ms = nullptr;  // where each scene after the first begins
+    int cut_count = 0;
+};
+void backend_show_transport(const TransportView& view);
+// Shows the last presented picture again (a paused run), paced as a frame.
+void backend_present_again(unsigned framebuffer, int width, int height);
+// A clock that follows frames reads frame `frame`'s time from now on; a real
+// clock ignores it.
+void backend_set_frame(int64_t frame);

@@ -11,5 +11,6 @@ int32_t millisecs_since(int32_t start) {
 }
 
 int key_hit(int key) {
+    if (seek_mutes_keys()) return 0;
     return backend_take_presses(key);
 }

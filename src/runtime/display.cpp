@@ -7,6 +7,7 @@
 #include "runtime/draw_state.h"
 #include "runtime/gl_shadow.h"
 #include "runtime/runtime.h"
+#include "runtime/screen.h"
 #include "runtime/seek_control.h"
 
 namespace {
@@ -105,4 +106,15 @@ void flip() {
 
 void cls() {
     glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void present_again() {
+    if (screen.open) backend_present_again(screen.framebuffer, screen.width, screen.height);
+}
+
+void blacken_screen() {
+    if (!screen.open) return;
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    draw_state_apply();
 }

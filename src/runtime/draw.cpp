@@ -11,15 +11,7 @@
 
 namespace {
 
-struct DrawState {
-    int blend = MASK;
-    GLubyte r = 255, g = 255, b = 255, a = 255;
-    double rot_cos = 1, rot_sin = 0;
-    double scale_x = 1, scale_y = 1;
-    bool mid_handle = false;
-    GLfloat clear_r = 0, clear_g = 0, clear_b = 0;
-};
-DrawState state;
+DrawSettings state;
 
 void apply_blend(int mode) {
     switch (mode) {
@@ -63,8 +55,16 @@ void emit_vertex(double x, double y, double px, double py) {
 }  // namespace
 
 void draw_state_reset() {
-    state = DrawState{};
+    state = DrawSettings{};
     draw_state_apply();
+}
+
+DrawSettings draw_state_save() {
+    return state;
+}
+
+void draw_state_restore(const DrawSettings& settings) {
+    state = settings;
 }
 
 void draw_state_apply() {

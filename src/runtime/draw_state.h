@@ -1,5 +1,17 @@
 #pragma once
 
+#include <cstdint>
+
+// The layer's settings, as a run carries them from frame to frame.
+struct DrawSettings {
+    int blend = 1;  // MASK
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+    double rot_cos = 1, rot_sin = 0;
+    double scale_x = 1, scale_y = 1;
+    bool mid_handle = false;
+    float clear_r = 0, clear_g = 0, clear_b = 0;
+};
+
 // Puts blend, colour, alpha, clear colour, rotation, scale and handles back to
 // their start values and applies them to the current context.
 void draw_state_reset();
@@ -7,3 +19,6 @@ void draw_state_reset();
 void draw_state_apply();
 // Whether images loaded now get their handle at the centre.
 bool mid_handle_on();
+// The settings now, and putting them back without telling GL (draw_state_apply does).
+DrawSettings draw_state_save();
+void draw_state_restore(const DrawSettings& settings);

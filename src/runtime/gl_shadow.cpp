@@ -36,3 +36,12 @@ void shadow_set_texturing(bool on) {
         glDisable(GL_TEXTURE_2D);
     texturing = on;
 }
+
+ShadowState shadow_save() {
+    return {bound_texture, texturing};
+}
+
+void shadow_restore(const ShadowState& saved) {
+    bound_texture = saved.bound_texture;
+    texturing = saved.texturing;
+}

@@ -7,3 +7,11 @@ void shadow_reset();
 void shadow_apply();
 void shadow_bind_texture(unsigned texture);
 void shadow_set_texturing(bool on);
+
+struct ShadowState {
+    unsigned bound_texture = 0;
+    bool texturing = false;
+};
+// The shadows now, and putting them back without telling GL (shadow_apply does).
+ShadowState shadow_save();
+void shadow_restore(const ShadowState& saved);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <numbers>
 
+#include "runtime/maths_state.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -19,6 +20,14 @@ uint32_t rnd_step() {
 
 void rnd_reset() {
     rnd_state = RND_START;
+}
+
+uint32_t rnd_position() {
+    return rnd_state;
+}
+
+void rnd_set_position(uint32_t position) {
+    rnd_state = position;
 }
 
 double rnd(double a, double b) {

@@ -28,6 +28,10 @@ struct SeekRun {
     std::vector<bool> drawn;     // by frame, before `plan_end`
     std::vector<int64_t> shown;  // the target frames
     int64_t plan_end = 0;
+    int64_t replay_end = 0;  // the replay runs normally from this frame on
+    bool keys_muted = false;  // a survey between a run's frames leaves its keys alone
+    bool clock_held = false;
+    uint32_t held_ms = 0;
     // A virtual clock, for back ends whose own clock runs in real time (and
     // for every survey, so a back end's frame count starts afresh after it).
     bool virtual_clock = false;
@@ -54,12 +58,16 @@ void start_virtual_clock(bool on) {
     seek.virtual_clock = on;
 }
 
+// GL saw none of the silent frames' changes (or another run's): give it the layer's state.
+void tell_gl_the_drawing_state() {
+    draw_state_apply();
+    shadow_apply();
+}
+
 void draw_live() {
     if (!gl_api_silent()) return;
     gl_api_silence(false);
-    // GL saw none of the silent frames' changes: give it the layer's state.
-    draw_state_apply();
-    shadow_apply();
+    tell_gl_the_drawing_state();
 }
 
 void start_held_sound(uint32_t now) {
@@ -71,7 +79,10 @@ void start_held_sound(uint32_t now) {
 
 void finish() {
     uint32_t now = runtime_clock();
-    if (seek.virtual_clock) seek.real_offset_ms = now - backend_millisecs();
+    if (seek.clock_held)
+        seek.held_ms = now;
+    else if (seek.virtual_clock)
+        seek.real_offset_ms = now - backend_millisecs();
     seek.virtual_clock = false;
     seek.mode = Mode::off;
     draw_live();
@@ -83,7 +94,7 @@ bool is_shown(int64_t frame) {
 }
 
 void settle_replay_frame() {
-    if (seek.frame >= seek.plan_end)
+    if (seek.frame >= seek.replay_end)
         finish();
     else if (seek.drawn[seek.frame])
         draw_live();
@@ -121,6 +132,7 @@ void seek_to(const std::vector<int32_t>& targets_ms) {
     for (int32_t ms : targets_ms) seek.shown.push_back(frame_at(ms));
     std::sort(seek.shown.begin(), seek.shown.end());
     seek.plan_end = seek.shown.empty() ? 0 : seek.shown.back();
+    seek.replay_end = seek.plan_end;
     seek.drawn = plan_frames_to_draw(survey_log(), seek.shown, seek.plan_end);
     seek.mode = Mode::replay;
     seek.frame = 0;
@@ -142,6 +154,8 @@ bool seeking() {
 
 uint32_t runtime_clock() {
     if (seek.virtual_clock) return seek.origin_ms + frames_ms(seek.frame);
+    // A replay on a clock that follows frames reads the frames it runs.
+    if (seek.clock_held && seek.mode == Mode::off) return seek.held_ms;
     return backend_millisecs() + seek.real_offset_ms;
 }
 
@@ -176,4 +190,86 @@ void seek_reset() {
     survey_clear();
     gl_api_silence(false);
     seek = SeekRun{};
+}
+
+int64_t seek_frame_at(int32_t ms) {
+    backend_frame_rate(seek.rate_num, seek.rate_den);
+    return frame_at(ms);
+}
+
+int32_t seek_frame_ms(int64_t frame) {
+    backend_frame_rate(seek.rate_num, seek.rate_den);
+    return static_cast<int32_t>(frames_ms(frame));
+}
+
+void grid_survey_resume(int64_t frame) {
+    backend_frame_rate(seek.rate_num, seek.rate_den);
+    if (frame == 0)
+        survey_begin(seek.viewport_w, seek.viewport_h);
+    else
+        survey_resume();
+    seek.mode = Mode::survey;
+    seek.frame = frame;
+    seek.survey_last = INT64_MAX;
+    seek.survey_done = false;
+    seek.keys_muted = true;
+    // The grid's own clock: frame i reads i's time after a start of 0.
+    seek.virtual_clock = true;
+    seek.origin_ms = 0;
+    survey_set_frame(frame);
+}
+
+int64_t grid_survey_frame() {
+    return seek.frame;
+}
+
+void grid_survey_pause() {
+    seek.mode = Mode::off;
+    seek.virtual_clock = false;
+    seek.keys_muted = false;
+    // The surveyed run's music is not the viewer's.
+    seek.held_clip = nullptr;
+    gl_api_silence(false);
+    tell_gl_the_drawing_state();
+}
+
+int32_t seek_replay(int64_t from, std::vector<bool> drawn, int64_t target) {
+    seek.held_clip = nullptr;
+    backend_frame_rate(seek.rate_num, seek.rate_den);
+    seek.shown = {target};
+    seek.plan_end = target;
+    seek.replay_end = target + 1;
+    seek.drawn = std::move(drawn);
+    seek.drawn.resize(target + 1, false);
+    seek.drawn[target] = true;
+    const uint32_t now = runtime_clock();
+    seek.mode = Mode::replay;
+    seek.frame = from;
+    uint32_t start_ms = 0;
+    if (backend_clock_follows_frames()) {
+        backend_set_frame(from);
+        seek.virtual_clock = false;
+        start_ms = backend_millisecs() + seek.real_offset_ms - frames_ms(from);
+    } else {
+        seek.origin_ms = now - frames_ms(from);
+        seek.virtual_clock = true;
+        start_ms = seek.origin_ms;
+    }
+    gl_api_silence(false);
+    tell_gl_the_drawing_state();
+    settle_replay_frame();
+    return static_cast<int32_t>(start_ms);
+}
+
+void hold_clock(bool held) {
+    if (held == seek.clock_held) return;
+    if (held)
+        seek.held_ms = runtime_clock();
+    else
+        seek.real_offset_ms = seek.held_ms - backend_millisecs();
+    seek.clock_held = held;
+}
+
+bool seek_mutes_keys() {
+    return seek.keys_muted;
 }

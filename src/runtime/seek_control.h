@@ -31,6 +31,29 @@ int64_t seek_frames_drawn();
 // The rate a seek runs frames at: the rate they advance at on this display.
 void seek_frame_rate(int64_t& num, int64_t& den);
 
+// Live jumps, between the frames of a run already playing (the app keeps the
+// run's state at checkpoints and puts it back itself).
+//
+// The frame grid: frame i reads seek_frame_ms(i) after the start, at the rate
+// frames advance at on this display.
+int64_t seek_frame_at(int32_t ms);  // the first frame at or after `ms`
+int32_t seek_frame_ms(int64_t frame);
+// The grid survey: the timeline run on its own on the grid, in stretches
+// between the viewer's frames, recording as the survey does. Resuming at frame
+// 0 starts a fresh log. While it runs, the clock reads the grid frame's time
+// after a start of 0, nothing is shown and key presses are left for the viewer.
+void grid_survey_resume(int64_t frame);
+int64_t grid_survey_frame();  // the frame it has got to
+// Hands GL back, told the drawing state of the run now current.
+void grid_survey_pause();
+// A replay of grid frames `from` to `target` on the run now current (put back
+// by the caller to its state before `from`): `drawn` frames drawn unseen, the
+// target shown, then a normal run. Returns the start the run's scene clock
+// must count from.
+int32_t seek_replay(int64_t from, std::vector<bool> drawn, int64_t target);
+// A paused run: the clock stands still, and goes on from there when let go.
+void hold_clock(bool held);
+
 // For the rest of the runtime.
 //
 // The clock every millisecs() reading comes from: the back end's, or the
@@ -41,6 +64,8 @@ bool seek_shows_frame();
 void seek_next_frame();
 // Holds back a sound started while a seek runs; true when it was held.
 bool seek_holds_sound(const AudioClip* clip);
+// While a grid survey runs, the viewer's key presses stay where they are.
+bool seek_mutes_keys();
 // Forgets any seek in progress (a new display).
 void seek_reset();
 // The viewport the effects' quads cover, in pixels.

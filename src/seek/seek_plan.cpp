@@ -105,12 +105,20 @@ bool walk_back(const SurveyOp* first, const SurveyOp* op, Needs& needs) {
     return wrote;
 }
 
+bool nothing_needed(const Needs& needs) {
+    if (!region_empty(needs.screen)) return false;
+    return std::all_of(needs.textures.begin(), needs.textures.end(),
+                       [](const auto& texture) { return region_empty(texture.second); });
+}
+
 }  // namespace
 
 std::vector<bool> plan_frames_to_draw(const SurveyLog& log, const std::vector<int64_t>& targets,
                                       int64_t end) {
     std::vector<bool> drawn(end + 1, false);
     Needs needs;
+    const int64_t first_target =
+        targets.empty() ? end + 1 : *std::min_element(targets.begin(), targets.end());
     for (int64_t frame = end; frame >= 0; --frame) {
         if (std::find(targets.begin(), targets.end(), frame) != targets.end())
             region_add(needs.screen, {0, 0, log.viewport_w, log.viewport_h});
@@ -124,6 +132,8 @@ std::vector<bool> plan_frames_to_draw(const SurveyLog& log, const std::vector<in
             wrote = walk_back(log.ops.data() + begin, log.ops.data() + stop, needs);
         }
         drawn[frame] = shows_needed || wrote;
+        // Below every target, once nothing is needed nothing earlier can be.
+        if (frame <= first_target && nothing_needed(needs)) break;
     }
     return drawn;
 }

@@ -295,6 +295,13 @@ void survey_begin(int viewport_w, int viewport_h) {
     listen();
 }
 
+void survey_resume() {
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    survey.live_binding = static_cast<GLuint>(bound);
+    listen();
+}
+
 void survey_set_frame(int64_t frame) {
     auto& starts = survey.log.frame_starts;
     while (starts.size() <= static_cast<size_t>(frame)) starts.push_back(survey.log.ops.size());

@@ -12,6 +12,9 @@
 // GL must be live when it is called: it reads the bound texture, the matrix
 // mode, the viewport and texturing from the driver.
 void survey_begin(int viewport_w, int viewport_h);
+// Listens again after GL has been live for a while (another run's frames drew
+// in between), carrying on the log and what it knew of the surveyed run's state.
+void survey_resume();
 // Calls from now on belong to `frame` (and frames skipped in between are empty).
 void survey_set_frame(int64_t frame);
 // Forgets everything recorded.

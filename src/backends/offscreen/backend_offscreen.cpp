@@ -22,6 +22,9 @@ struct Offscreen {
     int width = 0, height = 0;
     std::vector<uint8_t> pixels;
     OffscreenPlay last_play;
+    int64_t presented = 0;
+    size_t next_command = 0;
+    OffscreenTransport transport;
 };
 Offscreen off;
 
@@ -72,6 +75,9 @@ void offscreen_configure(const OffscreenConfig& config) {
     off.config = config;
     std::stable_sort(off.config.keys.begin(), off.config.keys.end(),
                      [](const ScriptedKey& a, const ScriptedKey& b) { return a.frame < b.frame; });
+    std::stable_sort(
+        off.config.commands.begin(), off.config.commands.end(),
+        [](const ScriptedCommand& a, const ScriptedCommand& b) { return a.presented < b.presented; });
 }
 
 int64_t offscreen_frame_index() {
@@ -116,6 +122,9 @@ bool backend_open(int width, int height, std::string& error) {
     off.last_play = {};
     off.next_key = 0;
     off.pending_keys.clear();
+    off.presented = 0;
+    off.next_command = 0;
+    off.transport = {};
     return true;
 }
 
@@ -132,6 +141,7 @@ void backend_present(unsigned, int, int) {
         off.config.on_frame(off.frame, off.pixels.data(), off.width, off.height);
     }
     ++off.frame;
+    ++off.presented;
 }
 
 void* backend_gl_proc(const char* name) {
@@ -179,4 +189,31 @@ bool backend_clock_follows_frames() {
 void backend_frame_rate(int64_t& num, int64_t& den) {
     num = off.config.fps_num;
     den = off.config.fps_den;
+}
+
+bool backend_take_command(TransportCommand& command) {
+    const auto& commands = off.config.commands;
+    if (off.next_command >= commands.size() || commands[off.next_command].presented > off.presented)
+        return false;
+    command = commands[off.next_command++].command;
+    return true;
+}
+
+void backend_show_transport(const TransportView& view) {
+    off.transport.view = view;
+    off.transport.cuts_ms.assign(view.cuts_ms, view.cuts_ms + view.cut_count);
+    off.transport.view.cuts_ms = nullptr;
+}
+
+void backend_present_again(unsigned, int, int) {
+    ++off.transport.presented_again;
+    ++off.presented;
+}
+
+void backend_set_frame(int64_t frame) {
+    off.frame = frame;
+}
+
+OffscreenTransport offscreen_transport() {
+    return off.transport;
 }

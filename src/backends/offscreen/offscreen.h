@@ -6,9 +6,18 @@
 #include <functional>
 #include <vector>
 
+#include "runtime/backend.h"
+
 struct ScriptedKey {
     int64_t frame;  // counted as pressed once this many flips have happened
     int key;
+};
+
+// A viewer's command, taken once this many pictures have been presented, the
+// paused picture presented again counting too.
+struct ScriptedCommand {
+    int64_t presented;
+    TransportCommand command;
 };
 
 using FrameSink = std::function<void(int64_t frame, const uint8_t* rgb, int width, int height)>;
@@ -17,6 +26,7 @@ struct OffscreenConfig {
     int64_t fps_num = 60, fps_den = 1;
     uint32_t clock_origin_ms = 0;  // the clock's reading in frame 0; lets tests cross a wrap
     std::vector<ScriptedKey> keys;
+    std::vector<ScriptedCommand> commands;
     FrameSink on_frame;  // rows top-down, 3 bytes per pixel; empty means no read-back
 };
 
@@ -36,3 +46,11 @@ struct OffscreenPlay {
 OffscreenPlay offscreen_last_play();
 // The virtual screen as drawn so far in this frame: rows top-down, RGB.
 std::vector<uint8_t> offscreen_read_screen();
+// What the transport bar was last told to show (the cuts copied), and how
+// often the paused picture was presented again.
+struct OffscreenTransport {
+    TransportView view;
+    std::vector<int32_t> cuts_ms;
+    int64_t presented_again = 0;
+};
+OffscreenTransport offscreen_transport();

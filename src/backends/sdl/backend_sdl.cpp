@@ -23,3 +23,5 @@ void backend_skip_frame() {}
 bool backend_clock_follows_frames() {
     return false;
 }
+
+void backend_set_frame(int64_t) {}

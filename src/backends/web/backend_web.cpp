@@ -168,3 +168,11 @@ void backend_stop_sounds() {
     EM_ASM(Module.afterglowPage.sound.stopAll());
 }
 
+
+bool backend_take_command(TransportCommand&) {
+    return false;
+}
+
+void backend_show_transport(const TransportView&) {}
+
+void backend_present_again(unsigned, int, int) {}

@@ -230,3 +230,11 @@ void backend_frame_rate(int64_t& num, int64_t& den) {
     num = win.pacing.fps_num;
     den = win.pacing.fps_den;
 }
+
+bool backend_take_command(TransportCommand&) {
+    return false;
+}
+
+void backend_show_transport(const TransportView&) {}
+
+void backend_present_again(unsigned, int, int) {}

@@ -1,0 +1,95 @@
+#include "app/grid_run.h"
+
+#include <algorithm>
+
+#include "app/startup.h"
+#include "effects/capture.h"
+#include "runtime/runtime.h"
+#include "runtime/screen.h"
+#include "runtime/seek_control.h"
+#include "seek/seek_plan.h"
+#include "seek/survey_recorder.h"
+
+namespace {
+
+// One a second of the grid: a jump replays at most a second's frames unseen
+// before the first it draws. About 150 kB each.
+constexpr int64_t CHECKPOINT_EVERY_MS = 1000;
+
+std::unique_ptr<DemoState> copy_of(const DemoState& state) {
+    return std::make_unique<DemoState>(state);
+}
+
+void begin_grid(GridRun& grid, const DemoState& viewer) {
+    grid.state = copy_of(viewer);
+    // As a fresh start: rewind_run keeps what was loaded; the clock's start
+    // draws the first random numbers (its music is held back and dropped).
+    rewind_run(*grid.state);
+    start_clock(*grid.state);
+    grid.cursor = {};
+    grid.begun = true;
+}
+
+bool checkpoint_due(const GridRun& grid) {
+    int64_t every = std::max<int64_t>(1, seek_frame_at(CHECKPOINT_EVERY_MS));
+    return grid.frame % every == 0 &&
+           (grid.checkpoints.empty() || grid.checkpoints.back().frame < grid.frame);
+}
+
+void take_checkpoint(GridRun& grid) {
+    grid.checkpoints.push_back(
+        {grid.frame, copy_of(*grid.state), grid.cursor, runtime_snapshot()});
+}
+
+const RunCheckpoint& checkpoint_at_or_before(const GridRun& grid, int64_t frame) {
+    auto after = std::upper_bound(grid.checkpoints.begin(), grid.checkpoints.end(), frame,
+                                  [](int64_t f, const RunCheckpoint& c) { return f < c.frame; });
+    return *std::prev(after);
+}
+
+}  // namespace
+
+int64_t last_grid_frame() {
+    int64_t num = 60, den = 1;
+    seek_frame_rate(num, den);
+    return last_frame_drawn(num, den);
+}
+
+void survey_grid(GridRun& grid, const DemoState& viewer, int64_t last, SurveyDeadline deadline) {
+    if (grid.finished || grid.frame > last) return;
+    RuntimeSnapshot viewer_runtime = runtime_snapshot();
+    grid_survey_resume(grid.frame);
+    if (grid.begun)
+        runtime_restore(grid.runtime);
+    else
+        begin_grid(grid, viewer);
+    while (!grid.finished && grid.frame <= last) {
+        if (deadline && std::chrono::steady_clock::now() >= *deadline) break;
+        if (checkpoint_due(grid)) take_checkpoint(grid);
+        grid.finished = timeline_frame(*grid.state, grid.cursor).has_value();
+        grid.frame = grid_survey_frame();
+    }
+    grid.runtime = runtime_snapshot();
+    runtime_restore(viewer_runtime);
+    grid_survey_pause();
+}
+
+std::optional<TimelineEnd> jump_to_grid_frame(GridRun& grid, DemoState& viewer,
+                                              TimelineCursor& cursor, int64_t target,
+                                              const FrameObserver& observer) {
+    target = std::clamp<int64_t>(target, 0, last_grid_frame());
+    survey_grid(grid, viewer, target);
+    std::vector<bool> drawn = plan_frames_to_draw(survey_log(), {target}, target);
+    auto first_drawn = std::find(drawn.begin(), drawn.end(), true) - drawn.begin();
+    const RunCheckpoint& from = checkpoint_at_or_before(grid, first_drawn);
+    viewer = *from.state;
+    cursor = from.cursor;
+    runtime_restore(from.runtime);
+    stop_sounds();
+    blacken_capture();
+    blacken_screen();
+    viewer.start_ms = seek_replay(from.frame, std::move(drawn), target);
+    while (seeking())
+        if (std::optional<TimelineEnd> end = timeline_frame(viewer, cursor, observer)) return end;
+    return std::nullopt;
+}

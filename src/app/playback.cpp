@@ -1,0 +1,176 @@
+#include "app/playback.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/startup.h"
+#include "effects/capture.h"
+#include "runtime/playback_control.h"
+#include "runtime/runtime.h"
+#include "runtime/screen.h"
+#include "runtime/seek_control.h"
+
+namespace {
+
+// Paused, the grid run is surveyed ahead in this share of each refresh, so
+// later jumps find it done.
+constexpr auto IDLE_SURVEY = std::chrono::milliseconds(8);
+
+int32_t timeline_length_ms() {
+    return end_second(timeline().back().end_b) * 1000;
+}
+
+void note_frame(Playback& playback, const FrameRecord& record) {
+    playback.position_ms = record.drawn_ms;
+    playback.scene = record.scene;
+    if (playback.observer) playback.observer(record);
+}
+
+FrameObserver noting(Playback& playback) {
+    return [&playback](const FrameRecord& record) { note_frame(playback, record); };
+}
+
+void resume_music(Playback& playback) {
+    if (!playback.paused) play_sound_from(playback.state->house, playback.state->clock());
+}
+
+std::optional<TimelineEnd> jump(Playback& playback, int64_t target) {
+    std::optional<TimelineEnd> end = jump_to_grid_frame(playback.grid, *playback.state,
+                                                        playback.cursor, target, noting(playback));
+    if (!end) resume_music(playback);
+    return end;
+}
+
+// One frame on from the one on screen, at the next grid reading after it.
+std::optional<TimelineEnd> step_forward(Playback& playback) {
+    int64_t next = seek_frame_at(playback.position_ms + 1);
+    if (next > last_grid_frame()) return std::nullopt;
+    playback.state->start_ms = seek_replay(next, {}, next);
+    while (seeking())
+        if (auto end = timeline_frame(*playback.state, playback.cursor, noting(playback)))
+            return end;
+    return std::nullopt;
+}
+
+// The index into timeline() of the scene on screen.
+size_t scene_index(const Playback& playback) {
+    return static_cast<size_t>(std::max(playback.scene, 1) - 1);
+}
+
+void set_paused(Playback& playback, bool paused) {
+    if (paused == playback.paused) return;
+    playback.paused = paused;
+    hold_clock(paused);
+    if (paused)
+        stop_sounds();
+    else
+        resume_music(playback);
+}
+
+std::optional<TimelineEnd> obey(Playback& playback, const TransportCommand& command) {
+    const int64_t here = seek_frame_at(playback.position_ms);
+    switch (command.kind) {
+        case TransportKind::toggle_pause:
+            set_paused(playback, !playback.paused);
+            return std::nullopt;
+        case TransportKind::toggle_loop:
+            playback.looping = !playback.looping;
+            return std::nullopt;
+        case TransportKind::jump_by_ms: {
+            int64_t ms = std::max<int64_t>(0, playback.position_ms + std::lround(command.value));
+            return jump(playback, seek_frame_at(static_cast<int32_t>(
+                                      std::min<int64_t>(ms, timeline_length_ms()))));
+        }
+        case TransportKind::jump_to_fraction: {
+            double fraction = std::clamp(command.value, 0.0, 1.0);
+            return jump(playback, seek_frame_at(static_cast<int32_t>(
+                                      std::lround(fraction * timeline_length_ms()))));
+        }
+        case TransportKind::previous_scene:
+            return jump(playback, playback.scene_starts[scene_index(playback) > 0
+                                                            ? scene_index(playback) - 1
+                                                            : 0]);
+        case TransportKind::next_scene:
+            if (scene_index(playback) + 1 >= playback.scene_starts.size()) return std::nullopt;
+            return jump(playback, playback.scene_starts[scene_index(playback) + 1]);
+        case TransportKind::step_back:
+            if (!playback.paused || here == 0) return std::nullopt;
+            return jump(playback, here - 1);
+        case TransportKind::step_forward:
+            if (!playback.paused) return std::nullopt;
+            return step_forward(playback);
+    }
+    return std::nullopt;
+}
+
+void show_bar(const Playback& playback) {
+    TransportView view;
+    view.position_ms = playback.position_ms;
+    view.length_ms = timeline_length_ms();
+    view.scene = playback.scene;
+    view.paused = playback.paused;
+    view.looping = playback.looping;
+    view.cuts_ms = playback.cuts_ms.data();
+    view.cut_count = static_cast<int>(playback.cuts_ms.size());
+    show_transport(view);
+}
+
+std::optional<TimelineEnd> paused_step(Playback& playback) {
+    if (key_hit(KEY_ESCAPE) != 0) return TimelineEnd::escaped;
+    survey_grid(playback.grid, *playback.state, last_grid_frame(),
+                std::chrono::steady_clock::now() + IDLE_SURVEY);
+    present_again();
+    return std::nullopt;
+}
+
+std::optional<TimelineEnd> run_frame(Playback& playback) {
+    std::optional<TimelineEnd> end = timeline_frame(*playback.state, playback.cursor,
+                                                    noting(playback));
+    if (end == TimelineEnd::finished && playback.looping) {
+        restart_run(*playback.state);
+        playback.cursor = {};
+        return std::nullopt;
+    }
+    return end;
+}
+
+}  // namespace
+
+void restart_run(DemoState& state) {
+    rewind_run(state);
+    blacken_capture();
+    blacken_screen();
+    restart_frame_clock();
+    start_clock(state);
+}
+
+std::unique_ptr<Playback> start_playback(DemoState& state, bool looping,
+                                         const FrameObserver& observer) {
+    auto playback = std::make_unique<Playback>();
+    playback->state = &state;
+    playback->looping = looping;
+    playback->observer = observer;
+    int64_t num = 60, den = 1;
+    seek_frame_rate(num, den);
+    playback->scene_starts = scene_first_frames(num, den);
+    for (size_t i = 1; i < playback->scene_starts.size(); ++i)
+        playback->cuts_ms.push_back(seek_frame_ms(playback->scene_starts[i]));
+    return playback;
+}
+
+std::optional<TimelineEnd> playback_step(Playback& playback) {
+    // A seek begun with the run (a start time) runs its frames first.
+    if (!seeking()) {
+        TransportCommand command;
+        while (take_transport_command(command))
+            if (std::optional<TimelineEnd> end = obey(playback, command)) return end;
+    }
+    show_bar(playback);
+    if (playback.paused && !seeking()) return paused_step(playback);
+    return run_frame(playback);
+}
+
+TimelineEnd run_playback(Playback& playback) {
+    for (;;)
+        if (std::optional<TimelineEnd> end = playback_step(playback)) return *end;
+}

@@ -1,0 +1,36 @@
+// The viewer's controls over a run: pause, jumps, steps and looping, on top of
+// the timeline. A run nobody touches runs its frames exactly as run_timeline.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/grid_run.h"
+#include "app/timeline.h"
+
+struct Playback {
+    DemoState* state = nullptr;
+    TimelineCursor cursor;
+    FrameObserver observer;
+    bool looping = false;
+    bool paused = false;
+    int32_t position_ms = 0;  // the reading the frame on screen was drawn with
+    int scene = 1;            // the frame on screen's
+    GridRun grid;
+    std::vector<int64_t> scene_starts;  // grid frames
+    std::vector<int32_t> cuts_ms;
+};
+
+// A playback of `state`, whose clock has started (start_clock or begin_run).
+std::unique_ptr<Playback> start_playback(DemoState& state, bool looping,
+                                         const FrameObserver& observer = {});
+// One step: the viewer's commands, then a frame, or the paused picture shown
+// again. Returns the run's end, or nullopt while it goes on. A host that must
+// hand control back between frames (a browser) calls this once per refresh.
+std::optional<TimelineEnd> playback_step(Playback& playback);
+// Steps until the run ends.
+TimelineEnd run_playback(Playback& playback);
+// The run begun again from its start as a fresh start has it: state, random
+// numbers, drawing state, black feedback textures and screen, music, clock.
+void restart_run(DemoState& state);

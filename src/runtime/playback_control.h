@@ -1,0 +1,18 @@
+// What the app's playback controls ask of the runtime beyond the scenes'
+// interface: the viewer's commands, the transport bar's contents and a sound
+// started part way through.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/backend.h"
+
+struct Sound;
+
+bool take_transport_command(TransportCommand& command);
+void show_transport(const TransportView& view);
+// A clock that follows frames starts again from frame 0 (a run begun afresh
+// reads the times a fresh start reads); a real clock goes on.
+void restart_frame_clock();
+// Starts a sound `ms` milliseconds into it (nothing past its end).
+void play_sound_from(const Sound* sound, int32_t ms);
