@@ -29,8 +29,7 @@ struct ControlledRun {
 };
 
 // Runs the demo with scripted commands until `shown_limit` pictures have been
-// shown, then Escape. `music_after` notes the music started by the command
-// taken at that count.
+// shown, then Escape.
 ControlledRun run_with_commands(const std::vector<ScriptedCommand>& commands, size_t shown_limit,
                                 bool looping = false, int64_t fps = FPS) {
     ControlledRun run;
@@ -45,17 +44,15 @@ ControlledRun run_with_commands(const std::vector<ScriptedCommand>& commands, si
     };
     offscreen_configure(config);
     rnd_reset();
-    auto observe = [&run](const FrameRecord& record) {
-        run.records.push_back(record);
-        if (run.records.size() % 16 == 0) run.music = offscreen_last_play();
-    };
+    auto observe = [&run](const FrameRecord& record) { run.records.push_back(record); };
     run.status = run_demo(observe, {}, false, looping);
+    run.music = offscreen_last_play();
     run.transport = offscreen_transport();
     return run;
 }
 
-// An uninterrupted run's frames with the given indices.
-std::map<int64_t, Screenshot> reference_frames(const std::set<int64_t>& wanted) {
+// An uninterrupted run keeping the frames with the given indices.
+DemoRun reference_run(const std::set<int64_t>& wanted) {
     DemoRunOptions options;
     options.fps_num = FPS;
     options.keep = [&wanted](int64_t frame, const FrameRecord&) { return wanted.count(frame) > 0; };
@@ -65,7 +62,7 @@ std::map<int64_t, Screenshot> reference_frames(const std::set<int64_t>& wanted) 
     };
     DemoRun run = run_offscreen_demo(options);
     EXPECT_EQ(run.status, 0);
-    return run.frames;
+    return run;
 }
 
 ScriptedCommand at(int64_t presented, TransportKind kind, double value = 0) {
@@ -88,20 +85,40 @@ TEST(Playback, EveryFrameShownAroundPausesJumpsAndStepsIsTheUninterruptedFrame) 
         at(150, next_scene),          // scene 9 begins
         at(160, previous_scene),      // scene 8 begins
         at(170, jump_to_fraction, 0.1),  // 15.9 s: frame 159
+        // 45 s, whose soft mosaic shows texels scene 8's mosaic wrote at 13 s:
+        // the replay must begin that far back, on black textures.
+        at(180, jump_to_fraction, 45000.0 / 159000),
+        at(183, toggle_pause),
+        at(185, step_back),
+        at(187, step_forward),
+        at(188, toggle_pause),
     };
-    ControlledRun run = run_with_commands(script, 190);
+    ControlledRun run = run_with_commands(script, 200);
     ASSERT_EQ(run.status, 0);
-    ASSERT_EQ(run.shown.size(), 190u);
+    ASSERT_EQ(run.shown.size(), 200u);
 
-    std::vector<int64_t> order;
-    for (const Shown& shown : run.shown) order.push_back(shown.frame);
-    // The uninterrupted part, then what each command shows.
-    for (int64_t i = 0; i < 120; ++i) ASSERT_EQ(order[i], i);
-    const std::vector<int64_t> commanded{69, 70, 120, 119, 118, 119, 120};
-    for (size_t i = 0; i < commanded.size(); ++i) EXPECT_EQ(order[120 + i], commanded[i]) << i;
+    // Where each stretch of consecutive frames begins: the uninterrupted start,
+    // then what each command showed (the pause's repeats are not shown frames).
+    std::vector<int64_t> order, stretch_starts;
+    for (const Shown& shown : run.shown) {
+        if (order.empty() || shown.frame != order.back() + 1) stretch_starts.push_back(shown.frame);
+        order.push_back(shown.frame);
+    }
+    const std::vector<int64_t> expected{0,    // played to 119, paused
+                                        69,   // 5 s back, a step forward to 70
+                                        120,  // 5 s forward
+                                        119,  // a step back
+                                        118,  // and another, then resumed
+                                        151,  // the next scene (9) begins
+                                        121,  // the previous (8) begins
+                                        159,  // a tenth of the timeline
+                                        450,  // 45 s, played to 452, paused
+                                        451}; // a step back, a step forward, resumed
+    EXPECT_EQ(stretch_starts, expected);
 
     std::set<int64_t> wanted(order.begin(), order.end());
-    std::map<int64_t, Screenshot> reference = reference_frames(wanted);
+    DemoRun uninterrupted = reference_run(wanted);
+    std::map<int64_t, Screenshot>& reference = uninterrupted.frames;
     for (size_t i = 0; i < run.shown.size(); ++i) {
         const Shown& shown = run.shown[i];
         ASSERT_TRUE(reference.count(shown.frame)) << "frame " << shown.frame;
@@ -109,4 +126,33 @@ TEST(Playback, EveryFrameShownAroundPausesJumpsAndStepsIsTheUninterruptedFrame) 
             << "picture " << i << " (frame " << shown.frame << ")";
     }
     EXPECT_GT(run.transport.presented_again, 0) << "the paused picture was never shown again";
+
+    // Resumed last after frame 452: the music from frame 453's time on.
+    ASSERT_GT(run.music.rate, 0);
+    EXPECT_EQ(run.music.start_frame, int64_t{45300} * run.music.rate / 1000);
+    // The bar's scene cuts are where the uninterrupted run's scenes begin.
+    std::vector<int64_t> firsts = scene_first_frames(FPS, 1);
+    for (size_t i = 1; i < uninterrupted.records.size(); ++i) {
+        if (uninterrupted.records[i].scene == uninterrupted.records[i - 1].scene) continue;
+        int scene = uninterrupted.records[i].scene;
+        EXPECT_EQ(firsts[scene - 1], static_cast<int64_t>(i)) << "scene " << scene;
+        EXPECT_EQ(run.transport.cuts_ms[scene - 2], uninterrupted.records[i].drawn_ms);
+    }
+}
+
+// Looping: the second pass begins as a fresh start does, so its every frame is
+// the first pass's (at a frame a second, to keep two whole passes quick).
+TEST(Playback, EveryPassOfALoopShowsTheFirstPassFrames) {
+    constexpr int64_t SLOW_FPS = 1;
+    const size_t pass = static_cast<size_t>(last_frame_drawn(SLOW_FPS, 1)) + 1;
+    ControlledRun run = run_with_commands({}, 2 * pass + 3, true, SLOW_FPS);
+    ASSERT_EQ(run.status, 0);
+    ASSERT_EQ(run.shown.size(), 2 * pass + 3);
+    for (size_t i = 0; i < pass + 3; ++i) {
+        const Shown& first = run.shown[i % pass];
+        const Shown& again = run.shown[pass + i];
+        ASSERT_EQ(again.frame, first.frame) << "picture " << pass + i;
+        EXPECT_EQ(differing_pixels(again.picture, first.picture), 0)
+            << "frame " << first.frame << " of pass " << 2 + i / pass;
+    }
 }
