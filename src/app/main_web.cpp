@@ -3,13 +3,15 @@
 // (browsers allow sound only after a gesture), then the page runs a frame per
 // refresh, or 60 a second on a display faster than 85 Hz. Escape or the
 // timeline's end shows the end screen, whose button plays the whole timeline
-// again. The page may pass --start S.
+// again from a fresh start. The viewer's keys, the bar and touch pause, jump,
+// step and loop it (app/playback.h). The page may pass --start S and --loop.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/arguments.h"
 #include "app/demo.h"
+#include "app/playback.h"
 #include "app/startup.h"
 #include "backends/system/failure_report.h"
 #include "backends/system/page.h"
@@ -22,35 +24,37 @@ namespace {
 struct WebRun {
     std::unique_ptr<DemoState> state;
     std::vector<int32_t> seek_ms;
-    TimelineCursor cursor;
+    bool looping = false;
+    std::unique_ptr<Playback> playback;
 };
 WebRun web;
 
 // Frames passed over by a seek are not shown: they run back to back.
 bool next_frame() {
     do {
-        if (timeline_frame(*web.state, web.cursor)) return false;
+        if (playback_step(*web.playback)) return false;
     } while (seeking());
     return true;
 }
 
-void play();
+void play(bool again);
 
 void run_ended() {
+    web.looping = web.playback->looping;
     stop_sounds();
-    page_show_end([] {
-        rewind_run(*web.state);
-        web.seek_ms.clear();
-        play();
-    });
+    page_show_end([] { play(true); });
 }
 
-void play() {
-    web.cursor = TimelineCursor{};
-    if (begin_run(*web.state, web.seek_ms, true))
-        page_run_frames(next_frame, run_ended);
-    else
-        run_ended();
+void play(bool again) {
+    if (again) {
+        // Begun as a fresh start: the last run's feedback textures and screen go too.
+        stop_sounds();
+        restart_run(*web.state);
+        web.seek_ms.clear();
+    }
+    if (!again && !begin_run(*web.state, web.seek_ms, true)) return run_ended();
+    web.playback = start_playback(*web.state, web.looping);
+    page_run_frames(next_frame, run_ended);
 }
 
 }  // namespace
@@ -63,9 +67,10 @@ int main(int argc, char** argv) {
         return EXIT_BAD_ARGUMENTS;
     }
     if (parsed.start_at_ms > 0) web.seek_ms.push_back(parsed.start_at_ms);
+    web.looping = parsed.loop;
     web.state = std::make_unique<DemoState>();
     int status = open_and_load(*web.state);
     if (status != 0) return status;
-    page_wait_for_start(play, sound_clip(web.state->house)->rate);
+    page_wait_for_start([] { play(false); }, sound_clip(web.state->house)->rate);
     return 0;
 }
