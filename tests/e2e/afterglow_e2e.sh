@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real afterglow in a real window: usage afterglow_e2e.sh CASE BIN_DIR
 # Cases: other_folder_escape, quit_request, no_display, small_screen, missing_picture, letterbox,
-# audio_lost, minimised, escape_and_close, start_in_window, bad_argument, full_run.
+# audio_lost, minimised, escape_and_close, start_in_window, bad_argument, full_run, controls.
 set -uo pipefail
 case_name=$1
 bin_dir=$(cd "$2" && pwd)
@@ -202,6 +202,69 @@ case "$case_name" in
     # About 9 s; a restart from 0 would take 159 s, a jump to the end none.
     [ $played -ge 5 ] && [ $played -le 30 ] || fail "played $played s from 150 s, expected about 9"
     echo "played the last $played s in a window and ended with status 0"
+    ;;
+  controls)
+    # Pause holds the picture, resume moves it, a digit jumps to the exact frame
+    # the renderer draws for that time, a step moves one frame, the bar comes
+    # with the mouse and never reaches the frames the effects capture.
+    need_display
+    start_demo "$bin_dir/afterglow" --window
+    wait_for_window || fail "no window appeared"
+    window=$(xdotool search --name '^afterglow$' | head -n 1)
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus "$window" >/dev/null 2>&1
+    # Where the window's inside is on the screen (a window manager's frame aside).
+    X=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $4}')
+    Y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $4}')
+    grab() {  # the window's 640 x 480 picture into $1, raw RGB rows top-down
+      ffmpeg -loglevel error -f x11grab -draw_mouse 0 -video_size 640x480 -i "$DISPLAY+$X,$Y" -frames:v 1 \
+        -f rawvideo -pix_fmt rgb24 -y "$1"
+    }
+    "$bin_dir/afterglow-render" --frames "$work/stills" --at 79.5,79.516 >/dev/null ||
+      fail "the renderer wrote no stills"
+    for still in t0079.500 t0079.516; do
+      ffmpeg -loglevel error -i "$work/stills/$still.png" -f rawvideo -pix_fmt rgb24 -y "$work/$still.rgb"
+    done
+    # Above the bar (its top is 45 pixels from the bottom at this size) the
+    # window shows the virtual screen pixel for pixel.
+    same_above_bar() {
+      python3 - "$1" "$2" <<'PY'
+import sys
+a, b = (open(p, 'rb').read()[: 640 * 3 * 430] for p in sys.argv[1:3])
+bad = sum(1 for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3])
+print(bad)
+sys.exit(0 if bad == 0 else 1)
+PY
+    }
+    sleep 2
+    xdotool key space
+    sleep 0.5
+    grab "$work/p1"; sleep 0.7; grab "$work/p2"
+    cmp -s "$work/p1" "$work/p2" || fail "the paused picture moved"
+    xdotool key space
+    sleep 0.3
+    grab "$work/m1"; sleep 0.5; grab "$work/m2"
+    cmp -s "$work/m1" "$work/m2" && fail "the picture stood still after resuming"
+    xdotool key space
+    # The bar: a mouse movement over the picture shows it over the bottom rows.
+    xdotool mousemove --window "$window" 100 100; sleep 0.1
+    xdotool mousemove --window "$window" 320 240; sleep 0.5
+    xdotool key 5
+    sleep 2
+    grab "$work/jump"
+    bad=$(same_above_bar "$work/jump" "$work/t0079.500.rgb") ||
+      fail "the jump to 79.5 s differs from the renderer's frame in $bad pixels"
+    cmp -s <(head -c $((640 * 3 * 480)) "$work/jump" | tail -c $((640 * 3 * 40))) \
+      <(tail -c $((640 * 3 * 40)) "$work/t0079.500.rgb") && fail "no bar over the paused picture"
+    xdotool key period
+    sleep 1
+    grab "$work/step"
+    bad=$(same_above_bar "$work/step" "$work/t0079.516.rgb") ||
+      fail "the step after the jump differs from the renderer's frame in $bad pixels"
+    xdotool key space
+    sleep 0.5
+    grab "$work/r1"; sleep 0.5; grab "$work/r2"
+    cmp -s "$work/r1" "$work/r2" && fail "the picture stood still after resuming"
+    escape_ends_it
     ;;
   bad_argument)
     need_display

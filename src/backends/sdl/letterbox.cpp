@@ -2,13 +2,17 @@
 
 #include "gl/gl.h"
 
-void blit_letterboxed(int width, int height, int out_w, int out_h) {
+PictureRect letterbox_rect(int width, int height, int out_w, int out_h) {
     int w = out_w, h = out_w * height / width;
     if (h > out_h) {
         h = out_h;
         w = out_h * width / height;
     }
-    int x0 = (out_w - w) / 2, y0 = (out_h - h) / 2;
+    return {(out_w - w) / 2, (out_h - h) / 2, w, h};
+}
+
+void blit_letterboxed(int width, int height, int out_w, int out_h) {
+    auto [x0, y0, w, h] = letterbox_rect(width, height, out_w, out_h);
 
     GLfloat clear[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);

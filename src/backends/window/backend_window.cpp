@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
+#include <vector>
 
 #include "backends/sdl/audio_sdl.h"
 #include "backends/sdl/letterbox.h"
 #include "backends/sdl/refresh_pacing.h"
+#include "backends/window/transport_bar.h"
 #include "backends/window/window_refresh.h"
 #include "gl/gl.h"
 #include "runtime/backend.h"
@@ -35,6 +38,126 @@ struct Window {
     bool every_refresh = false;
 };
 Window win;
+
+// The viewer's side: commands, the bar, and the picture held for a pause.
+// Nothing of it acts before the first key or mouse movement.
+constexpr Uint32 BAR_SHOWN_MS = 2000;
+struct Viewer {
+    std::deque<TransportCommand> commands;
+    bool touched = false;  // since then every presented picture is held
+    Uint32 bar_until = 0;
+    bool pointer_shown = false;
+    bool mouse_known = false;
+    int mouse_x = 0, mouse_y = 0;
+    TransportView view;
+    std::vector<int32_t> cuts;
+    GLuint held_framebuffer = 0, held_color = 0;
+    BarLayout bar{};
+    bool bar_drawn = false;  // on the picture last swapped
+};
+Viewer viewer;
+
+bool bar_visible() {
+    return viewer.touched &&
+           (viewer.view.paused || !SDL_TICKS_PASSED(SDL_GetTicks(), viewer.bar_until));
+}
+
+void show_bar_a_while() {
+    viewer.touched = true;
+    viewer.bar_until = SDL_GetTicks() + BAR_SHOWN_MS;
+}
+
+void toggle_full_screen() {
+    bool full = (SDL_GetWindowFlags(win.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(win.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// Repeats step and jump again while held; the other keys act once per press.
+bool take_key(const SDL_KeyboardEvent& key) {
+    using enum TransportKind;
+    const SDL_Keycode sym = key.keysym.sym;
+    auto command = [&](TransportKind kind, double value = 0) {
+        viewer.commands.push_back({kind, value});
+        return true;
+    };
+    if (sym == SDLK_LEFT) return command(jump_by_ms, -5000);
+    if (sym == SDLK_RIGHT) return command(jump_by_ms, 5000);
+    if (sym == SDLK_COMMA) return command(step_back);
+    if (sym == SDLK_PERIOD) return command(step_forward);
+    if (key.repeat) return false;
+    if (sym == SDLK_SPACE) return command(toggle_pause);
+    if (sym == SDLK_PAGEUP) return command(previous_scene);
+    if (sym == SDLK_PAGEDOWN) return command(next_scene);
+    if (sym == SDLK_HOME) return command(jump_to_fraction, 0);
+    if (sym == SDLK_l) return command(toggle_loop);
+    if (sym >= SDLK_0 && sym <= SDLK_9) return command(jump_to_fraction, (sym - SDLK_0) / 10.0);
+    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return command(jump_to_fraction, (sym - SDLK_KP_1 + 1) / 10.0);
+    if (sym == SDLK_KP_0) return command(jump_to_fraction, 0);
+    if (sym == SDLK_f) {
+        toggle_full_screen();
+        return true;
+    }
+    return false;
+}
+
+// Window points to drawable pixels, y up.
+void to_output(int x, int y, int& out_x, int& out_y) {
+    int w = 1, h = 1, out_w = 1, out_h = 1;
+    SDL_GetWindowSize(win.window, &w, &h);
+    SDL_GL_GetDrawableSize(win.window, &out_w, &out_h);
+    out_x = x * out_w / std::max(w, 1);
+    out_y = out_h - 1 - y * out_h / std::max(h, 1);
+}
+
+void take_mouse_motion(const SDL_MouseMotionEvent& motion) {
+    // The first report only says where the pointer is; a movement comes after.
+    bool moved = viewer.mouse_known && (motion.x != viewer.mouse_x || motion.y != viewer.mouse_y);
+    viewer.mouse_known = true;
+    viewer.mouse_x = motion.x;
+    viewer.mouse_y = motion.y;
+    if (moved) show_bar_a_while();
+}
+
+void take_click(const SDL_MouseButtonEvent& button) {
+    if (button.button != SDL_BUTTON_LEFT || !bar_visible()) return;
+    int x = 0, y = 0;
+    to_output(button.x, button.y, x, y);
+    if (std::optional<double> fraction = bar_fraction_at(viewer.bar, x, y))
+        viewer.commands.push_back({TransportKind::jump_to_fraction, *fraction});
+    show_bar_a_while();
+}
+
+void show_pointer(bool shown) {
+    if (shown == viewer.pointer_shown) return;
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+    viewer.pointer_shown = shown;
+}
+
+// Over the picture just blitted into the window.
+void draw_bar_over(int width, int height, int out_w, int out_h) {
+    viewer.bar = bar_layout(letterbox_rect(width, height, out_w, out_h));
+    viewer.bar_drawn = bar_visible();
+    show_pointer(viewer.bar_drawn);
+    if (viewer.bar_drawn) draw_transport_bar(viewer.view, viewer.cuts, viewer.bar, out_w, out_h);
+}
+
+// The presented picture, kept for a pause: the virtual screen is cleared after.
+void hold_picture(unsigned framebuffer, int width, int height) {
+    if (!viewer.held_framebuffer) {
+        glGenFramebuffers(1, &viewer.held_framebuffer);
+        glGenRenderbuffers(1, &viewer.held_color);
+        glBindRenderbuffer(GL_RENDERBUFFER, viewer.held_color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, viewer.held_framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  viewer.held_color);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, viewer.held_framebuffer);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+}
+
 double assumed_refresh_hz = 0;  // a test's stand-in for the display's rate
 
 // Without a display SDL may fall back to its invisible offscreen driver; that
@@ -93,6 +216,7 @@ void note_swap_duration(uint64_t start) {
 
 void swap(int out_w, int out_h, int width, int height) {
     blit_letterboxed(width, height, out_w, out_h);
+    if (viewer.touched) draw_bar_over(width, height, out_w, out_h);
     uint64_t start = SDL_GetPerformanceCounter();
     SDL_GL_SwapWindow(win.window);
     note_swap_duration(start);
@@ -121,6 +245,10 @@ void pump_events() {
             ++win.escape_presses;
         if (event.type == SDL_KEYDOWN && !event.key.repeat && event.key.keysym.sym == SDLK_ESCAPE)
             ++win.escape_presses;
+        else if (event.type == SDL_KEYDOWN && take_key(event.key))
+            show_bar_a_while();
+        if (event.type == SDL_MOUSEMOTION) take_mouse_motion(event.motion);
+        if (event.type == SDL_MOUSEBUTTONDOWN) take_click(event.button);
     }
 }
 
@@ -194,6 +322,7 @@ bool backend_open(int width, int height, std::string& error) {
 
 void backend_close() {
     audio_close();
+    viewer = Viewer{};
     if (win.context) SDL_GL_DeleteContext(win.context);
     if (win.window) SDL_DestroyWindow(win.window);
     win.context = nullptr;
@@ -202,6 +331,7 @@ void backend_close() {
 }
 
 void backend_present(unsigned framebuffer, int width, int height) {
+    if (viewer.touched) hold_picture(framebuffer, width, height);
     int out_w = 0, out_h = 0;
     SDL_GL_GetDrawableSize(win.window, &out_w, &out_h);
     if (win.pace_swaps) pace();
@@ -231,10 +361,25 @@ void backend_frame_rate(int64_t& num, int64_t& den) {
     den = win.pacing.fps_den;
 }
 
-bool backend_take_command(TransportCommand&) {
-    return false;
+bool backend_take_command(TransportCommand& command) {
+    if (viewer.commands.empty()) return false;
+    command = viewer.commands.front();
+    viewer.commands.pop_front();
+    return true;
 }
 
-void backend_show_transport(const TransportView&) {}
+void backend_show_transport(const TransportView& view) {
+    viewer.view = view;
+    viewer.cuts.assign(view.cuts_ms, view.cuts_ms + view.cut_count);
+    viewer.view.cuts_ms = nullptr;
+}
 
-void backend_present_again(unsigned, int, int) {}
+void backend_present_again(unsigned framebuffer, int width, int height) {
+    if (!viewer.held_framebuffer) return;
+    int out_w = 0, out_h = 0;
+    SDL_GL_GetDrawableSize(win.window, &out_w, &out_h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, viewer.held_framebuffer);
+    if (win.pace_swaps) pace();
+    swap(out_w, out_h, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+}
