@@ -47,7 +47,25 @@ const RunCheckpoint& checkpoint_at_or_before(const GridRun& grid, int64_t frame)
     return *std::prev(after);
 }
 
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::vector<JumpTiming> timings;
+
 }  // namespace
+
+const std::vector<JumpTiming>& jump_timings() {
+    return timings;
+}
+
+size_t grid_run_bytes(const GridRun& grid) {
+    const SurveyLog& log = survey_log();
+    return grid.checkpoints.size() * (sizeof(RunCheckpoint) + sizeof(DemoState)) +
+           log.ops.capacity() * sizeof(SurveyOp) + log.frame_starts.capacity() * sizeof(size_t);
+}
 
 int64_t last_grid_frame() {
     int64_t num = 60, den = 1;
@@ -78,8 +96,13 @@ std::optional<TimelineEnd> jump_to_grid_frame(GridRun& grid, DemoState& viewer,
                                               TimelineCursor& cursor, int64_t target,
                                               const FrameObserver& observer) {
     target = std::clamp<int64_t>(target, 0, last_grid_frame());
+    JumpTiming timing{target};
+    Clock::time_point start = Clock::now();
     survey_grid(grid, viewer, target);
+    timing.survey_ms = ms_since(start);
+    start = Clock::now();
     std::vector<bool> drawn = plan_frames_to_draw(survey_log(), {target}, target);
+    const std::vector<bool> plan = drawn;
     auto first_drawn = std::find(drawn.begin(), drawn.end(), true) - drawn.begin();
     const RunCheckpoint& from = checkpoint_at_or_before(grid, first_drawn);
     viewer = *from.state;
@@ -89,7 +112,15 @@ std::optional<TimelineEnd> jump_to_grid_frame(GridRun& grid, DemoState& viewer,
     blacken_capture();
     blacken_screen();
     viewer.start_ms = seek_replay(from.frame, std::move(drawn), target);
-    while (seeking())
-        if (std::optional<TimelineEnd> end = timeline_frame(viewer, cursor, observer)) return end;
+    timing.plan_ms = ms_since(start);
+    for (int64_t frame = from.frame; seeking(); ++frame) {
+        start = Clock::now();
+        std::optional<TimelineEnd> end = timeline_frame(viewer, cursor, observer);
+        bool was_drawn = plan[static_cast<size_t>(std::min(frame, target))];
+        (was_drawn ? timing.drawn_ms : timing.silent_ms) += ms_since(start);
+        ++(was_drawn ? timing.drawn_frames : timing.silent_frames);
+        if (end) return end;
+    }
+    timings.push_back(timing);
     return std::nullopt;
 }

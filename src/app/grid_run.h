@@ -48,6 +48,21 @@ int64_t last_grid_frame();
 // Makes the viewer's run show grid frame `target` (clamped to the timeline),
 // exactly; the frames it replays reach `observer`. Returns the run's end if
 // the timeline ended (Escape during the replay), else nullopt.
+// Where a jump's time went, for benchmarks.
+struct JumpTiming {
+    int64_t target = 0;
+    double survey_ms = 0;  // surveying the grid run up to the target
+    double plan_ms = 0;    // the plan and putting the run back
+    double silent_ms = 0;  // frames run unseen without drawing
+    double drawn_ms = 0;   // frames drawn (the target's included)
+    int64_t silent_frames = 0, drawn_frames = 0;
+    double total_ms() const { return survey_ms + plan_ms + silent_ms + drawn_ms; }
+};
+// Every jump's, in order (a few dozen bytes each).
+const std::vector<JumpTiming>& jump_timings();
+// What the grid run keeps: its checkpoints and the survey's log.
+size_t grid_run_bytes(const GridRun& grid);
+
 std::optional<TimelineEnd> jump_to_grid_frame(GridRun& grid, DemoState& viewer,
                                               TimelineCursor& cursor, int64_t target,
                                               const FrameObserver& observer);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "options.h"
+#include "playback_bench.h"
 #include "render_job.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
         std::printf("afterglow-render %s\n", AFTERGLOW_VERSION);
         return 0;
     }
+    if (int status = 0; run_playback_bench(args, status)) return status;
     ParsedOptions parsed = parse_options(args);
     if (parsed.options.help) {
         std::fputs(usage_text(), stdout);
