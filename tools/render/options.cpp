@@ -214,6 +214,7 @@ const char* usage_text() {
     return R"(Usage: afterglow-render OUTPUT [--fps R] [--scale N] [--from S] [--to S] [--log]
        afterglow-render --bench [--fps R] [--from S] [--to S] [--log]
        (any of them with --no-seek)
+       afterglow-render --bench-jumps | --bench-loop N R
 
 Renders the demo offscreen (no window, audio device or X server) on a virtual
 clock: frame i reads floor(i * 1000 * den / num) ms at the frame rate num/den,
@@ -240,6 +241,14 @@ Output (one of):
                      alone it fast-forwards the whole timeline (nothing drawn).
   --bench            Render without read-back or writing and print per-scene
                      milliseconds per frame (median, max) and the wall time.
+
+Benchmarks of the viewer's controls (alone on the command line):
+  --bench-jumps      A minute in, 30 random jumps within that minute, then jumps
+                     far forward: milliseconds from the command to the frame
+                     shown (median, p90, max), split into surveying, planning,
+                     frames run unseen and frames drawn; peak memory.
+  --bench-loop N R   N passes of a looping run at R frames a second, printing
+                     the resident memory after each.
 
 Options:
   --fps R            Frame rate: 60 (default), 30, or a ratio such as 60000/1001.

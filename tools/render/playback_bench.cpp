@@ -1,6 +1,7 @@
 #include "playback_bench.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -104,6 +105,11 @@ int bench_loop(int passes, int64_t fps) {
     return run_demo(observe, {}, false, true);
 }
 
+bool whole_number(const std::string& text, int lo, int hi, int& out) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size() && out >= lo && out <= hi;
+}
+
 }  // namespace
 
 bool run_playback_bench(const std::vector<std::string>& args, int& status) {
@@ -111,9 +117,15 @@ bool run_playback_bench(const std::vector<std::string>& args, int& status) {
         status = bench_jumps();
         return true;
     }
-    if (args.size() == 3 && args[0] == "--bench-loop") {
-        status = bench_loop(std::stoi(args[1]), std::stoi(args[2]));
+    if (args.empty() || args[0] != "--bench-loop") return false;
+    int passes = 0, fps = 0;
+    if (args.size() != 3 || !whole_number(args[1], 1, 1000, passes) ||
+        !whole_number(args[2], 1, 1000, fps)) {
+        std::fprintf(stderr, "afterglow-render: --bench-loop wants passes and frames a second, "
+                             "such as --bench-loop 10 10\n");
+        status = 2;
         return true;
     }
-    return false;
+    status = bench_loop(passes, fps);
+    return true;
 }
