@@ -12,9 +12,16 @@
 
 namespace {
 
-// Paused, the grid run is surveyed ahead in this share of each refresh, so
-// later jumps find it done.
+// The grid run is surveyed ahead, so later jumps find it done: paused, in this
+// share of each refresh; playing, once the viewer has used a control, in this
+// much of each frame (a run nobody touches never surveys).
 constexpr auto IDLE_SURVEY = std::chrono::milliseconds(8);
+constexpr auto PLAYING_SURVEY = std::chrono::milliseconds(2);
+
+void survey_ahead(Playback& playback, std::chrono::milliseconds budget) {
+    survey_grid(playback.grid, *playback.state, last_grid_frame(),
+                std::chrono::steady_clock::now() + budget);
+}
 
 int32_t timeline_length_ms() {
     return end_second(timeline().back().end_b) * 1000;
@@ -117,8 +124,7 @@ void show_bar(const Playback& playback) {
 
 std::optional<TimelineEnd> paused_step(Playback& playback) {
     if (key_hit(KEY_ESCAPE) != 0) return TimelineEnd::escaped;
-    survey_grid(playback.grid, *playback.state, last_grid_frame(),
-                std::chrono::steady_clock::now() + IDLE_SURVEY);
+    survey_ahead(playback, IDLE_SURVEY);
     present_again();
     return std::nullopt;
 }
@@ -131,6 +137,7 @@ std::optional<TimelineEnd> run_frame(Playback& playback) {
         playback.cursor = {};
         return std::nullopt;
     }
+    if (!end && playback.touched && !seeking()) survey_ahead(playback, PLAYING_SURVEY);
     return end;
 }
 
@@ -162,8 +169,10 @@ std::optional<TimelineEnd> playback_step(Playback& playback) {
     // A seek begun with the run (a start time) runs its frames first.
     if (!seeking()) {
         TransportCommand command;
-        while (take_transport_command(command))
+        while (take_transport_command(command)) {
+            playback.touched = true;
             if (std::optional<TimelineEnd> end = obey(playback, command)) return end;
+        }
     }
     show_bar(playback);
     if (playback.paused && !seeking()) return paused_step(playback);

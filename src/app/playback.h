@@ -15,6 +15,7 @@ struct Playback {
     FrameObserver observer;
     bool looping = false;
     bool paused = false;
+    bool touched = false;  // a command has been taken
     int32_t position_ms = 0;  // the reading the frame on screen was drawn with
     int scene = 1;            // the frame on screen's
     GridRun grid;
