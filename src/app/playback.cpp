@@ -144,6 +144,8 @@ std::optional<TimelineEnd> run_frame(Playback& playback) {
 }  // namespace
 
 void restart_run(DemoState& state) {
+    // A run ended while paused left its clock held.
+    hold_clock(false);
     rewind_run(state);
     blacken_capture();
     blacken_screen();

@@ -165,7 +165,12 @@ class Browser:
         # that the page itself gets width x height.
         dx, dy = self.script('return [outerWidth - innerWidth, outerHeight - innerHeight]')
         self._do('POST', '/window/rect', {'width': width + dx, 'height': height + dy})
+        # The page may learn its new size a moment after the window has it.
+        deadline = time.monotonic() + 2
         inner = self.script('return [innerWidth, innerHeight]')
+        while inner != [width, height] and time.monotonic() < deadline:
+            time.sleep(0.05)
+            inner = self.script('return [innerWidth, innerHeight]')
         if inner != [width, height]:
             raise Failure('the page is %dx%d, not %dx%d' % (*inner, width, height))
 
@@ -194,6 +199,35 @@ class Browser:
         keys = {'type': 'key', 'id': 'keyboard',
                 'actions': [{'type': 'keyDown', 'value': key}, {'type': 'keyUp', 'value': key}]}
         self._do('POST', '/actions', {'actions': [keys]})
+
+    def move_mouse(self, x, y):
+        """Moves the mouse to (x, y) in the page."""
+        mouse = {'type': 'pointer', 'id': 'mouse', 'parameters': {'pointerType': 'mouse'},
+                 'actions': [{'type': 'pointerMove', 'duration': 0, 'origin': 'viewport',
+                              'x': x, 'y': y}]}
+        self._do('POST', '/actions', {'actions': [mouse]})
+
+    def click_at(self, x, y):
+        mouse = {'type': 'pointer', 'id': 'mouse', 'parameters': {'pointerType': 'mouse'},
+                 'actions': [{'type': 'pointerMove', 'duration': 0, 'origin': 'viewport',
+                              'x': x, 'y': y},
+                             {'type': 'pointerDown', 'button': 0},
+                             {'type': 'pointerUp', 'button': 0}]}
+        self._do('POST', '/actions', {'actions': [mouse]})
+
+    def touch(self, kind, x=None, y=None, at=None):
+        """One touch event of one finger, as a touch screen sends it: kind is
+        touchStart, touchMove or touchEnd; at, when it happened (time.time())."""
+        points = [] if kind == 'touchEnd' else [{'x': x, 'y': y, 'id': 1}]
+        event = {'type': kind, 'touchPoints': points, 'timestamp': at or time.time()}
+        self.cdp('Input.dispatchTouchEvent', event)
+
+    def tap(self, x, y):
+        """A finger down and up 50 ms later, however long the page takes to
+        handle the first."""
+        down = time.time()
+        self.touch('touchStart', x, y, down)
+        self.touch('touchEnd', at=down + 0.05)
 
     def screenshot(self):
         return base64.b64decode(self._do('GET', '/screenshot'))

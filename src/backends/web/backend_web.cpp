@@ -5,15 +5,21 @@
 // waiting on the main thread. The canvas fills the browser window (the page's
 // style) and its drawing buffer follows that size, so the virtual screen is
 // letterboxed into whatever the window is; the page paces frames itself.
+// The viewer's keys and the page's transport bar (web/page.js) become playback
+// commands here; the bar itself is the page's, drawn over the canvas.
 #include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <optional>
 #include <vector>
 
+#include "backends/sdl/held_picture.h"
 #include "backends/sdl/letterbox.h"
+#include "backends/sdl/transport_keys.h"
 #include "gl/gl.h"
 #include "media/audio_clip.h"
 #include "runtime/backend.h"
@@ -27,8 +33,35 @@ struct Page {
     SDL_GLContext context = nullptr;
     int escape_presses = 0;
     std::vector<const AudioClip*> clips;  // by the page's number for each
+    std::deque<TransportCommand> commands;
+    bool holding = false;  // the viewer has used a control: keep each presented picture
+    HeldPicture held;
+    // What the page's bar was last given; length -1: nothing yet.
+    TransportView shown{.length_ms = -1};
+    std::vector<int32_t> shown_cuts;
 };
 Page page;
+
+// Only the keys that step repeat while held, and a repeat is dropped while the
+// last one is still queued: holding a key never builds up a backlog of jumps.
+void queue_command(TransportKind kind, double value, bool repeat) {
+    if (repeat && std::any_of(page.commands.begin(), page.commands.end(),
+                              [kind](const TransportCommand& c) { return c.kind == kind; }))
+        return;
+    // Dragging the bar: only the newest place matters.
+    if (kind == TransportKind::jump_to_fraction && !page.commands.empty() &&
+        page.commands.back().kind == kind) {
+        page.commands.back().value = value;
+        return;
+    }
+    page.commands.push_back({kind, value});
+}
+
+// The viewer's keys; web/page.js keeps the same ones from the browser.
+void queue_key(const SDL_Keysym& key, bool repeat) {
+    if (std::optional<TransportCommand> command = transport_key(key, repeat))
+        queue_command(command->kind, command->value, repeat);
+}
 
 // The drawing buffer at the canvas's displayed size in device pixels.
 void fit_canvas_to_window(int& out_w, int& out_h) {
@@ -48,8 +81,12 @@ void fit_canvas_to_window(int& out_w, int& out_h) {
 void pump_events() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_KEYDOWN && !event.key.repeat && event.key.keysym.sym == SDLK_ESCAPE)
-            ++page.escape_presses;
+        if (event.type != SDL_KEYDOWN) continue;
+        if (event.key.keysym.sym == SDLK_ESCAPE) {
+            if (!event.key.repeat) ++page.escape_presses;
+        } else {
+            queue_key(event.key.keysym, event.key.repeat != 0);
+        }
     }
 }
 
@@ -137,6 +174,7 @@ void backend_present(unsigned framebuffer, int width, int height) {
     int out_w = 0, out_h = 0;
     fit_canvas_to_window(out_w, out_h);
     blit_letterboxed(width, height, out_w, out_h);
+    if (page.holding) hold_picture(page.held, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 
@@ -168,11 +206,54 @@ void backend_stop_sounds() {
     EM_ASM(Module.afterglowPage.sound.stopAll());
 }
 
-
-bool backend_take_command(TransportCommand&) {
-    return false;
+// The page's transport bar and taps (web/page.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void afterglow_toggle_pause() {
+    queue_command(TransportKind::toggle_pause, 0, false);
 }
 
-void backend_show_transport(const TransportView&) {}
+extern "C" EMSCRIPTEN_KEEPALIVE void afterglow_seek_fraction(double fraction) {
+    queue_command(TransportKind::jump_to_fraction, fraction, false);
+}
 
-void backend_present_again(unsigned, int, int) {}
+bool backend_take_command(TransportCommand& command) {
+    pump_events();
+    if (page.commands.empty()) return false;
+    // The first command waits one frame: from now on each presented picture is
+    // kept, so a pause has one to show again.
+    page.holding = true;
+    if (!page.held.kept) return false;
+    command = page.commands.front();
+    page.commands.pop_front();
+    return true;
+}
+
+// Hands the page what changed; it draws the bar only while the bar shows.
+void backend_show_transport(const TransportView& view) {
+    if (!std::equal(view.cuts_ms, view.cuts_ms + view.cut_count, page.shown_cuts.begin(),
+                    page.shown_cuts.end())) {
+        page.shown_cuts.assign(view.cuts_ms, view.cuts_ms + view.cut_count);
+        EM_ASM({ Module.afterglowPage.transport.setCuts(HEAP32.slice($0 >> 2, ($0 >> 2) + $1)); },
+               view.cuts_ms, view.cut_count);
+    }
+    const TransportView& shown = page.shown;
+    if (view.position_ms == shown.position_ms && view.length_ms == shown.length_ms &&
+        view.scene == shown.scene && view.paused == shown.paused && view.looping == shown.looping)
+        return;
+    page.shown = view;
+    EM_ASM({ Module.afterglowPage.transport.update($0, $1, $2, $3, $4); }, view.position_ms,
+           view.length_ms, view.scene, view.paused, view.looping);
+}
+
+// The held picture letterboxed again (the canvas may have changed size); the
+// virtual screen itself before any picture was held.
+void backend_present_again(unsigned framebuffer, int width, int height) {
+    int out_w = 0, out_h = 0;
+    fit_canvas_to_window(out_w, out_h);
+    if (page.held.kept) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, page.held.framebuffer);
+        blit_letterboxed(page.held.width, page.held.height, out_w, out_h);
+    } else {
+        blit_letterboxed(width, height, out_w, out_h);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+}

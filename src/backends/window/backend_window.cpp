@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "backends/sdl/audio_sdl.h"
+#include "backends/sdl/held_picture.h"
 #include "backends/sdl/letterbox.h"
 #include "backends/sdl/refresh_pacing.h"
+#include "backends/sdl/transport_keys.h"
 #include "backends/window/transport_bar.h"
 #include "backends/window/window_refresh.h"
 #include "gl/gl.h"
@@ -51,7 +53,7 @@ struct Viewer {
     int mouse_x = 0, mouse_y = 0;
     TransportView view;
     std::vector<int32_t> cuts;
-    GLuint held_framebuffer = 0, held_color = 0;
+    HeldPicture held;
     BarLayout bar{};
     bool bar_drawn = false;  // on the picture last swapped
 };
@@ -72,32 +74,14 @@ void toggle_full_screen() {
     SDL_SetWindowFullscreen(win.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-// Repeats step and jump again while held; the other keys act once per press.
 bool take_key(const SDL_KeyboardEvent& key) {
-    using enum TransportKind;
-    const SDL_Keycode sym = key.keysym.sym;
-    auto command = [&](TransportKind kind, double value = 0) {
-        viewer.commands.push_back({kind, value});
-        return true;
-    };
-    if (sym == SDLK_LEFT) return command(jump_by_ms, -5000);
-    if (sym == SDLK_RIGHT) return command(jump_by_ms, 5000);
-    if (sym == SDLK_COMMA) return command(step_back);
-    if (sym == SDLK_PERIOD) return command(step_forward);
-    if (key.repeat) return false;
-    if (sym == SDLK_SPACE) return command(toggle_pause);
-    if (sym == SDLK_PAGEUP) return command(previous_scene);
-    if (sym == SDLK_PAGEDOWN) return command(next_scene);
-    if (sym == SDLK_HOME) return command(jump_to_fraction, 0);
-    if (sym == SDLK_l) return command(toggle_loop);
-    if (sym >= SDLK_0 && sym <= SDLK_9) return command(jump_to_fraction, (sym - SDLK_0) / 10.0);
-    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return command(jump_to_fraction, (sym - SDLK_KP_1 + 1) / 10.0);
-    if (sym == SDLK_KP_0) return command(jump_to_fraction, 0);
-    if (sym == SDLK_f) {
+    if (key.keysym.sym == SDLK_f && !key.repeat) {
         toggle_full_screen();
         return true;
     }
-    return false;
+    std::optional<TransportCommand> command = transport_key(key.keysym, key.repeat != 0);
+    if (command) viewer.commands.push_back(*command);
+    return command.has_value();
 }
 
 // Window points to drawable pixels, y up.
@@ -141,22 +125,6 @@ void draw_bar_over(int width, int height, int out_w, int out_h) {
     if (viewer.bar_drawn) draw_transport_bar(viewer.view, viewer.cuts, viewer.bar, out_w, out_h);
 }
 
-// The presented picture, kept for a pause: the virtual screen is cleared after.
-void hold_picture(unsigned framebuffer, int width, int height) {
-    if (!viewer.held_framebuffer) {
-        glGenFramebuffers(1, &viewer.held_framebuffer);
-        glGenRenderbuffers(1, &viewer.held_color);
-        glBindRenderbuffer(GL_RENDERBUFFER, viewer.held_color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, width, height);
-        glBindFramebuffer(GL_FRAMEBUFFER, viewer.held_framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  viewer.held_color);
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, viewer.held_framebuffer);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-}
 
 double assumed_refresh_hz = 0;  // a test's stand-in for the display's rate
 
@@ -331,7 +299,10 @@ void backend_close() {
 }
 
 void backend_present(unsigned framebuffer, int width, int height) {
-    if (viewer.touched) hold_picture(framebuffer, width, height);
+    if (viewer.touched) {
+        hold_picture(viewer.held, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    }
     int out_w = 0, out_h = 0;
     SDL_GL_GetDrawableSize(win.window, &out_w, &out_h);
     if (win.pace_swaps) pace();
@@ -375,10 +346,10 @@ void backend_show_transport(const TransportView& view) {
 }
 
 void backend_present_again(unsigned framebuffer, int width, int height) {
-    if (!viewer.held_framebuffer) return;
+    if (!viewer.held.kept) return;
     int out_w = 0, out_h = 0;
     SDL_GL_GetDrawableSize(win.window, &out_w, &out_h);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, viewer.held_framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, viewer.held.framebuffer);
     if (win.pace_swaps) pace();
     swap(out_w, out_h, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
