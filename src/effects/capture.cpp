@@ -22,6 +22,15 @@ void define_capture_texture(GLuint texture, const std::vector<GLubyte>& black) {
                  GL_UNSIGNED_BYTE, black.data());
 }
 
+void define_black_textures() {
+    // Sizes above 2048 are outside the design: those textures get no storage.
+    if (capture.capture_tex_w <= 0 || capture.capture_tex_h <= 0) return;
+    const std::vector<GLubyte> black(
+        static_cast<std::size_t>(capture.capture_tex_w) * capture.capture_tex_h * 3, 0);
+    define_capture_texture(capture.capture_tex_1, black);
+    define_capture_texture(capture.capture_tex_2, black);
+}
+
 }  // namespace
 
 int capture_texture_side(int side) {
@@ -35,20 +44,17 @@ int setup_capture(int w, int h) {
     capture.capture_h = static_cast<float>(h);
     capture.capture_tex_w = capture_texture_side(w);
     capture.capture_tex_h = capture_texture_side(h);
+    glPushAttrib(ALL_ATTRIBUTES);
     glGenTextures(1, &capture.capture_tex_1);
     glGenTextures(1, &capture.capture_tex_2);
-    blacken_capture();
+    define_black_textures();
+    glPopAttrib();
     return 0;
 }
 
 void blacken_capture() {
-    // Sizes above 2048 are outside the design: those textures get no storage.
-    if (capture.capture_tex_w <= 0 || capture.capture_tex_h <= 0) return;
     glPushAttrib(ALL_ATTRIBUTES);
-    const std::vector<GLubyte> black(
-        static_cast<std::size_t>(capture.capture_tex_w) * capture.capture_tex_h * 3, 0);
-    define_capture_texture(capture.capture_tex_1, black);
-    define_capture_texture(capture.capture_tex_2, black);
+    define_black_textures();
     glPopAttrib();
 }
 

@@ -433,8 +433,9 @@ def recorded(session, first, count=None):
     first (to now)."""
     if count is None:
         count = session.script('return afterglowRecorder.frame()') - first
-    # The newest frames' messages may still be on their way from the audio thread.
-    for _ in range(20):
+    # The newest frames' messages may still be on their way from the audio
+    # thread, later on a loaded machine (the whole suite on two cores).
+    for _ in range(100):
         data, missing = session.script(
             'return afterglowRecorder.take(arguments[0], arguments[1])', first, count)
         if not missing:
