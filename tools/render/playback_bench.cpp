@@ -97,10 +97,11 @@ int bench_loop(int passes, int64_t fps) {
     offscreen_configure(config);
     int pass = 0;
     auto observe = [&](const FrameRecord& record) {
+        // Escape in the next pass's first frame: a new pass starts the frame count again.
+        if (pass == passes) offscreen_reschedule_keys({{offscreen_frame_index(), KEY_ESCAPE}});
         if (record.scene != 29 || !record.last) return;
         std::printf("pass %d: resident %ld kB\n", ++pass, status_kb("VmRSS"));
         std::fflush(stdout);
-        if (pass == passes) offscreen_reschedule_keys({{offscreen_frame_index(), KEY_ESCAPE}});
     };
     return run_demo(observe, {}, false, true);
 }
