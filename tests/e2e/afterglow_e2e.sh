@@ -260,6 +260,15 @@ PY
     grab "$work/step"
     bad=$(same_above_bar "$work/step" "$work/t0079.516.rgb") ||
       fail "the step after the jump differs from the renderer's frame in $bad pixels"
+    # F to full screen and back: the window is the screen's size, then its own again.
+    xdotool key f; sleep 1
+    full=$(xwininfo -id "$window" | awk '/Width:/ {print $2}')
+    [ "$full" = 1280 ] || fail "F did not fill the 1280-pixel screen (width $full)"
+    xdotool key f; sleep 1
+    X=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $4}')
+    Y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $4}')
+    bad=$(same_above_bar "$(grab "$work/back" && echo "$work/back")" "$work/t0079.516.rgb") ||
+      fail "back in the window, the paused frame differs in $bad pixels"
     xdotool key space
     sleep 0.5
     grab "$work/r1"; sleep 0.5; grab "$work/r2"
