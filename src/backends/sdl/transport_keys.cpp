@@ -1,5 +1,7 @@
 #include "backends/sdl/transport_keys.h"
 
+#include <algorithm>
+
 std::optional<TransportCommand> transport_key(const SDL_Keysym& key, bool repeat) {
     using enum TransportKind;
     if (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return std::nullopt;
@@ -35,4 +37,17 @@ std::optional<TransportCommand> transport_key(const SDL_Keysym& key, bool repeat
         default:
             return std::nullopt;
     }
+}
+
+void queue_transport(std::deque<TransportCommand>& queue, const TransportCommand& command,
+                     bool repeat) {
+    const TransportKind kind = command.kind;
+    if (repeat && std::any_of(queue.begin(), queue.end(),
+                              [kind](const TransportCommand& c) { return c.kind == kind; }))
+        return;
+    if (kind == TransportKind::jump_to_fraction && !queue.empty() && queue.back().kind == kind) {
+        queue.back().value = command.value;
+        return;
+    }
+    queue.push_back(command);
 }

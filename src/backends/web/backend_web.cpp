@@ -42,19 +42,8 @@ struct Page {
 };
 Page page;
 
-// Only the keys that step repeat while held, and a repeat is dropped while the
-// last one is still queued: holding a key never builds up a backlog of jumps.
 void queue_command(TransportKind kind, double value, bool repeat) {
-    if (repeat && std::any_of(page.commands.begin(), page.commands.end(),
-                              [kind](const TransportCommand& c) { return c.kind == kind; }))
-        return;
-    // Dragging the bar: only the newest place matters.
-    if (kind == TransportKind::jump_to_fraction && !page.commands.empty() &&
-        page.commands.back().kind == kind) {
-        page.commands.back().value = value;
-        return;
-    }
-    page.commands.push_back({kind, value});
+    queue_transport(page.commands, {kind, value}, repeat);
 }
 
 // The viewer's keys; web/page.js keeps the same ones from the browser.

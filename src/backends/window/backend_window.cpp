@@ -80,7 +80,7 @@ bool take_key(const SDL_KeyboardEvent& key) {
         return true;
     }
     std::optional<TransportCommand> command = transport_key(key.keysym, key.repeat != 0);
-    if (command) viewer.commands.push_back(*command);
+    if (command) queue_transport(viewer.commands, *command, key.repeat != 0);
     return command.has_value();
 }
 
@@ -107,7 +107,7 @@ void take_click(const SDL_MouseButtonEvent& button) {
     int x = 0, y = 0;
     to_output(button.x, button.y, x, y);
     if (std::optional<double> fraction = bar_fraction_at(viewer.bar, x, y))
-        viewer.commands.push_back({TransportKind::jump_to_fraction, *fraction});
+        queue_transport(viewer.commands, {TransportKind::jump_to_fraction, *fraction}, false);
     show_bar_a_while();
 }
 
