@@ -61,12 +61,6 @@ const std::vector<JumpTiming>& jump_timings() {
     return timings;
 }
 
-size_t grid_run_bytes(const GridRun& grid) {
-    const SurveyLog& log = survey_log();
-    return grid.checkpoints.size() * (sizeof(RunCheckpoint) + sizeof(DemoState)) +
-           log.ops.capacity() * sizeof(SurveyOp) + log.frame_starts.capacity() * sizeof(size_t);
-}
-
 int64_t last_grid_frame() {
     int64_t num = 60, den = 1;
     seek_frame_rate(num, den);

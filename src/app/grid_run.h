@@ -60,8 +60,6 @@ struct JumpTiming {
 };
 // Every jump's, in order (a few dozen bytes each).
 const std::vector<JumpTiming>& jump_timings();
-// What the grid run keeps: its checkpoints and the survey's log.
-size_t grid_run_bytes(const GridRun& grid);
 
 std::optional<TimelineEnd> jump_to_grid_frame(GridRun& grid, DemoState& viewer,
                                               TimelineCursor& cursor, int64_t target,
