@@ -223,25 +223,17 @@
 
   // The viewer's keys, which the program reads through SDL (backend_web.cpp):
   // here they are kept from the browser (scrolling, a focused button) and show
-  // the bar. Matched by keyCode as SDL matches them: the keypad's keys are its
-  // digits whatever Num Lock says. F is the page's own: full screen needs the
-  // key's gesture.
+  // the bar. Which keys are the viewer's and which act again while held is the
+  // program's key table, asked by keyCode as SDL matches them. F is the
+  // page's own: full screen needs the key's gesture.
   const KEY_F = 70;
-  const VIEWER_KEYS = new Set([
-    32, 33, 34, 36, 37, 39,  // Space, Page Up, Page Down, Home, Left, Right
-    48, 49, 50, 51, 52, 53, 54, 55, 56, 57,  // digits
-    96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 12,  // the keypad's digits
-    188, 190, 76, KEY_F,  // comma, period, L, F
-  ]);
-  const KEYPAD_WITHOUT_NUM_LOCK = new Set([45, 35, 40, 38]);  // its 0, 1, 2 and 8
-  // Held down, these step again; the others act once.
-  const REPEATING_KEYS = new Set([37, 39, 188, 190]);
+  const ONCE = 1, REPEATING = 2;
 
   function viewerKey(event) {
-    if (event.ctrlKey || event.altKey || event.metaKey) return false;
-    return VIEWER_KEYS.has(event.keyCode) ||
-        (event.location === KeyboardEvent.DOM_KEY_LOCATION_NUMPAD &&
-         KEYPAD_WITHOUT_NUM_LOCK.has(event.keyCode));
+    if (event.ctrlKey || event.altKey || event.metaKey) return 0;
+    if (event.keyCode === KEY_F) return ONCE;
+    return Module._afterglow_viewer_key(
+        event.keyCode, event.location === KeyboardEvent.DOM_KEY_LOCATION_NUMPAD ? 1 : 0);
   }
 
   function toggleFullScreen() {
@@ -265,9 +257,10 @@
       document.exitFullscreen().catch(() => {});
       return;
     }
-    if (!viewerKey(event)) return;
+    const kind = viewerKey(event);
+    if (!kind) return;
     event.preventDefault();
-    if (event.repeat && !REPEATING_KEYS.has(event.keyCode)) {
+    if (event.repeat && kind !== REPEATING) {
       event.stopImmediatePropagation();
       return;
     }
@@ -282,45 +275,54 @@
     show('failed', line);
   }
 
-  // Pacing. Scenes move things once per frame, so a frame on every refresh of
-  // a 144 Hz display would run the motion 2.4 times too fast. Up to 85 Hz every
-  // refresh runs a timeline frame; above, frames are due every 1/60 s from the
-  // run's first refresh, and a refresh runs one when a frame it has not shown
-  // is due (within a quarter refresh: timestamps jitter), so never two in one
-  // refresh and, after a stall, the newest due frame rather than a burst of
-  // the missed ones. A page slower than its display gets a frame per refresh
-  // it manages either way.
+  // Pacing. How many refreshes a timeline frame takes is the program's rule
+  // (backends/sdl/refresh_pacing.h, the window's too), asked with the refresh
+  // measured here and how far off that measure may be. Paced, frames are due
+  // every period from the run's first refresh, and a refresh runs one when a
+  // frame it has not shown is due (within a quarter refresh: timestamps
+  // jitter), so never two in one refresh and, after a stall, the newest due
+  // frame rather than a burst of the missed ones. A page slower than its
+  // display gets a frame per refresh it manages either way.
 
-  const PACED_HZ = 60;
-  // 85 Hz displays measure a little either side of 85.
-  const PACED_ABOVE_HZ = 86;
+  const DEFAULT_HZ = 60;
   const MEASURED_INTERVALS = 10;
 
-  // The refresh interval (ms) from consecutive animation-frame timestamps: the
-  // median interval, then the mean of those near it, so a late frame counts for
-  // nothing and the browser's coarse clock averages out.
+  // The refresh from consecutive animation-frame timestamps: the median
+  // interval, then the mean of those near it, so a late frame counts for
+  // nothing and the browser's coarse clock averages out. The mean is off by
+  // no more than the farthest interval kept strays from it.
   function refreshInterval(timestamps) {
     const intervals = [];
     for (let i = 1; i < timestamps.length; ++i) intervals.push(timestamps[i] - timestamps[i - 1]);
     const sorted = intervals.slice().sort((a, b) => a - b);
     const median = sorted[sorted.length >> 1];
     const near = intervals.filter((interval) => Math.abs(interval - median) <= median / 10);
-    const mean = near.reduce((sum, interval) => sum + interval, 0) / near.length;
-    return mean > 0 ? mean : 1000 / PACED_HZ;  // a clock that stood still says nothing
+    const ms = near.reduce((sum, interval) => sum + interval, 0) / near.length;
+    // A clock that stood still says nothing.
+    if (!(ms > 0)) return { ms: 1000 / DEFAULT_HZ, uncertaintyHz: 0 };
+    const stray = Math.max(...near.map((interval) => Math.abs(interval - ms)));
+    return { ms, uncertaintyHz: stray < ms ? 1000 / (ms - stray) - 1000 / ms : Infinity };
+  }
+
+  // [fps numerator, denominator, least and most refreshes a frame is shown for].
+  function pacingRule(refresh, everyRefresh) {
+    return [0, 1, 2, 3].map((field) => Module._afterglow_pacing(
+        1000 / refresh.ms, refresh.uncertaintyHz, everyRefresh ? 1 : 0, field));
   }
 
   // Decides, refresh by refresh, whether a timeline frame runs; refresh(t)
   // takes the animation frame's timestamp. frameRate is what a seek runs its
   // frames at: the rate they advance at afterwards.
-  function createPacer(refreshMs, everyRefresh) {
-    const paced = !everyRefresh && 1000 / refreshMs > PACED_ABOVE_HZ;
-    const period = 1000 / PACED_HZ;
-    const slack = refreshMs / 4;
+  function createPacer(refresh, everyRefresh) {
+    const [num, den, least, most] = pacingRule(refresh, everyRefresh);
+    const paced = most > 1;
+    const period = 1000 * den / num;
+    const slack = refresh.ms / 4;
     let origin = null;
     let shown = -1;
     return {
       paced,
-      frameRate: paced ? [PACED_HZ, 1] : [Math.round(1e6 / refreshMs), 1000],
+      frameRate: [num, den],
       refresh(timestamp) {
         if (!paced) return true;
         if (origin === null) origin = timestamp;
@@ -333,7 +335,7 @@
   }
 
   const everyRefresh = params.has('every-refresh');
-  let refreshMs = null;
+  let measured = null;  // { ms, uncertaintyHz } of the display's refresh
   let running = null;  // the pacer of the run in progress
   let gl = null;
   let soundRate = 0;  // the music's, for the start click
@@ -357,7 +359,7 @@
   }
 
   function runFrames() {
-    const pacer = createPacer(refreshMs || 1000 / PACED_HZ, everyRefresh);
+    const pacer = createPacer(measured || { ms: 1000 / DEFAULT_HZ, uncertaintyHz: 0 }, everyRefresh);
     running = pacer;
     // The program's context, made before its first frame.
     gl = canvas.getContext('webgl2');
@@ -386,6 +388,7 @@
   const sound = {
     context: null,
     silent: false,
+    frozen: false,
     clips: [],
     playing: new Set(),
 
@@ -429,8 +432,17 @@
           this.goSilent(error);
         }
       }
-      if (this.context && this.context.state === 'suspended') this.context.resume();
+      if (this.context && this.context.state === 'suspended' && !this.frozen) this.context.resume();
       return this.context;
+    },
+
+    // A paused run: the context's clock stands still, so every source stays
+    // where it was and goes on from there, nothing heard twice.
+    freeze(frozen) {
+      this.frozen = Boolean(frozen);
+      if (!this.context) return;
+      const done = this.frozen ? this.context.suspend() : this.context.resume();
+      done.catch(() => {});
     },
 
     play(clip, startFrame) {
@@ -452,6 +464,7 @@
         source.disconnect();
       }
       this.playing.clear();
+      if (this.frozen) this.freeze(false);
     },
   };
 
@@ -477,8 +490,8 @@
   const page = {
     showStart(rate) {
       soundRate = rate;
-      measureRefresh().then((measured) => {
-        refreshMs = measured;
+      measureRefresh().then((refresh) => {
+        measured = refresh;
         if (body.dataset.state !== 'loading') return;
         show('ready');
         start.focus();
@@ -490,7 +503,7 @@
     runFrames,
     // [num, den]: what the program's seek reads as the frame rate.
     frameRate() {
-      return refreshMs === null ? [PACED_HZ, 1] : createPacer(refreshMs, everyRefresh).frameRate;
+      return measured === null ? [DEFAULT_HZ, 1] : createPacer(measured, everyRefresh).frameRate;
     },
     sound,
     transport,

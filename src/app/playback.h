@@ -16,6 +16,12 @@ struct Playback {
     bool looping = false;
     bool paused = false;
     bool touched = false;  // a command has been taken
+    // The run on screen was built by grid frames (a jump or step, or a clock
+    // that follows frames): a step forward can go on from it.
+    bool on_grid = false;
+    // A jump or step while paused stopped the music: resuming starts it from
+    // the clock's sample instead of letting the frozen music go on.
+    bool music_moved = false;
     int32_t position_ms = 0;  // the reading the frame on screen was drawn with
     int scene = 1;            // the frame on screen's
     GridRun grid;

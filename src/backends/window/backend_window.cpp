@@ -146,7 +146,7 @@ bool desktop_mode_fits(int width, int height, SDL_DisplayMode& mode) {
 void choose_pacing(const SDL_DisplayMode& mode) {
     double refresh_hz = mode.refresh_rate > 0 ? mode.refresh_rate : 60;
     if (assumed_refresh_hz > 0) refresh_hz = assumed_refresh_hz;
-    win.pacing = pacing_for_refresh(refresh_hz, win.every_refresh);
+    win.pacing = pacing_for_refresh(refresh_hz, 0, win.every_refresh);
     win.refresh_period_ms = 1000.0 / refresh_hz;
     win.frame_period_ms = 1000.0 * win.pacing.fps_den / win.pacing.fps_num;
     win.pace_swaps = SDL_GL_SetSwapInterval(1) != 0 || SDL_GL_GetSwapInterval() != 1;
@@ -325,6 +325,10 @@ void backend_play(const AudioClip* clip, int64_t start_frame) {
 
 void backend_stop_sounds() {
     audio_stop_all();
+}
+
+void backend_pause_sounds(bool paused) {
+    audio_freeze(paused);
 }
 
 void backend_frame_rate(int64_t& num, int64_t& den) {
