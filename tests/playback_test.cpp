@@ -275,12 +275,14 @@ TEST(PlaybackRandom, TwoHundredCommandsOnAJitteryClock) {
     const auto [first, last] = seeds_asked();
     for (uint32_t seed = first; seed <= last; ++seed) {
         auto began = std::chrono::steady_clock::now();
+        // Looping at first, so that the run rarely ends before the commands do.
         SessionScript script;
         script.commands = random_commands(seed, 200);
         script.real_clock = jittery_clock(seed);
+        script.looping = true;
         SessionRun run = run_session(script);
         std::vector<int64_t> targets;
-        std::vector<std::string> faults = session_faults(run, false, &targets);
+        std::vector<std::string> faults = session_faults(run, true, &targets);
         EXPECT_TRUE(faults.empty()) << "seed " << seed << joined(faults);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();

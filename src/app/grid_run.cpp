@@ -25,7 +25,7 @@ void begin_grid(GridRun& grid, const DemoState& viewer) {
     // As a fresh start: rewind_run keeps what was loaded; the clock's start
     // draws the first random numbers (its music is held back and dropped).
     rewind_run(*grid.state);
-    start_clock(*grid.state);
+    start_pass(*grid.state);
     grid.cursor = {};
     grid.begun = true;
 }
@@ -83,7 +83,7 @@ void survey_grid(GridRun& grid, const DemoState& viewer, int64_t last, SurveyDea
     }
     grid.runtime = runtime_snapshot();
     runtime_restore(viewer_runtime);
-    grid_survey_pause();
+    grid_survey_hand_back();
 }
 
 std::optional<TimelineEnd> jump_to_grid_frame(GridRun& grid, DemoState& viewer,

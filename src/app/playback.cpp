@@ -49,7 +49,7 @@ void play_music_from_clock(Playback& playback) {
 std::optional<TimelineEnd> pass_ended(Playback& playback) {
     if (playback.paused) return std::nullopt;
     if (!playback.looping) return TimelineEnd::finished;
-    restart_run(*playback.state);
+    start_afresh(*playback.state);
     playback.cursor = {};
     playback.on_grid = clock_follows_frames();
     return std::nullopt;
@@ -173,13 +173,13 @@ std::optional<TimelineEnd> run_frame(Playback& playback) {
                                                     noting(playback));
     if (!replaying) playback.on_grid = clock_follows_frames();
     if (end == TimelineEnd::finished) return pass_ended(playback);
-    if (!end && playback.touched && !seeking()) survey_ahead(playback, PLAYING_SURVEY);
+    if (!end && playback.controls_used && !seeking()) survey_ahead(playback, PLAYING_SURVEY);
     return end;
 }
 
 }  // namespace
 
-void restart_run(DemoState& state) {
+void start_afresh(DemoState& state) {
     // The last pass's music, frozen or playing, is not this one's.
     stop_sounds();
     // A run ended while paused left its clock held.
@@ -188,7 +188,7 @@ void restart_run(DemoState& state) {
     blacken_capture();
     blacken_screen();
     restart_frame_clock();
-    start_clock(state);
+    start_pass(state);
 }
 
 std::unique_ptr<Playback> start_playback(DemoState& state, bool looping,
@@ -211,7 +211,7 @@ std::optional<TimelineEnd> playback_step(Playback& playback) {
     if (!seeking()) {
         TransportCommand command;
         while (take_transport_command(command)) {
-            playback.touched = true;
+            playback.controls_used = true;
             if (std::optional<TimelineEnd> end = obey(playback, command)) return end;
         }
     }

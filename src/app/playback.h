@@ -15,7 +15,7 @@ struct Playback {
     FrameObserver observer;
     bool looping = false;
     bool paused = false;
-    bool touched = false;  // a command has been taken
+    bool controls_used = false;  // the viewer has used a control
     // The run on screen was built by grid frames (a jump or step, or a clock
     // that follows frames): a step forward can go on from it.
     bool on_grid = false;
@@ -29,7 +29,7 @@ struct Playback {
     std::vector<int32_t> cuts_ms;
 };
 
-// A playback of `state`, whose clock has started (start_clock or begin_run).
+// A playback of `state`, whose clock has started (start_pass or begin_run).
 std::unique_ptr<Playback> start_playback(DemoState& state, bool looping,
                                          const FrameObserver& observer = {});
 // One step: the viewer's commands, then a frame, or the paused picture shown
@@ -40,4 +40,4 @@ std::optional<TimelineEnd> playback_step(Playback& playback);
 TimelineEnd run_playback(Playback& playback);
 // The run begun again from its start as a fresh start has it: state, random
 // numbers, drawing state, black feedback textures and screen, music, clock.
-void restart_run(DemoState& state);
+void start_afresh(DemoState& state);
