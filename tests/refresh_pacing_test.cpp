@@ -47,9 +47,10 @@ TEST(RefreshPacing, EveryRateOfTheTable) {
         EXPECT_NEAR(static_cast<double>(pacing.fps_num) / pacing.fps_den, c.fps, 1e-9) << name;
         EXPECT_EQ(pacing.refreshes_least, c.least) << name;
         EXPECT_EQ(pacing.refreshes_most, c.most) << name;
-        // Shown for `least` or `most` refreshes, the frames keep up with the refresh.
-        double per_frame = c.hz / (static_cast<double>(pacing.fps_num) / pacing.fps_den);
-        EXPECT_GE(per_frame, c.least - 1e-9) << name;
-        EXPECT_LE(per_frame, c.most + 1e-9) << name;
+        // Shown for `least` or `most` refreshes, the frames keep up with a
+        // refresh anywhere within the measure's uncertainty.
+        const double fps = static_cast<double>(pacing.fps_num) / pacing.fps_den;
+        EXPECT_GE((c.hz + c.uncertainty) / fps, c.least - 1e-9) << name;
+        EXPECT_LE((c.hz - c.uncertainty) / fps, c.most + 1e-9) << name;
     }
 }

@@ -1,6 +1,7 @@
 """Pacing: the page's timeline frames on displays of 60 to 240 Hz, fed
 animation-frame timestamps of the test's choosing."""
 
+import os
 import random
 import time
 
@@ -22,7 +23,6 @@ SYNTHETIC_FRAMES = r"""
 """
 
 PACED_FPS = 60
-PACED_ABOVE_HZ = 85
 PACING_SECONDS = 3
 JITTER_MS = 0.3
 # Ten intervals jittered like these measure a fast display's rate to within 1.5 %.
@@ -43,13 +43,32 @@ def refresh_times(hz, seconds, start=0.0, seed=0, every=1, stall=None):
     return times
 
 
-# name: (display Hz, ?every-refresh, refreshes the page manages, a stall in ms)
-PACING_ROWS = {
-    **{'%d Hz' % hz: (hz, False, 1, None) for hz in (60, 75, 85, 90, 120, 144, 240)},
-    **{'%d Hz every-refresh' % hz: (hz, True, 1, None) for hz in (60, 90, 120, 144, 240)},
-    '144 Hz, a 250 ms stall': (144, False, 1, (1500, 1750)),
-    '144 Hz, page at every 4th refresh': (144, False, 4, None),
-}
+# The table the program's own pacing test reads: the rates a display reports
+# (no uncertainty: the page measures its own) with the frames a second and the
+# refreshes a frame is shown for that each must get.
+PACING_CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..',
+                            'refresh_pacing_cases.txt')
+
+
+def pacing_table():
+    """name: (display Hz, ?every-refresh, refreshes the page manages, a stall
+    in ms, frames a second, most refreshes a frame is shown for)"""
+    rows = {}
+    with open(PACING_CASES) as table:
+        for line in table:
+            if not line.strip() or line.startswith('#'):
+                continue
+            hz, uncertainty, every, fps, _least, most = line.split()
+            if float(uncertainty) != 0:
+                continue
+            name = '%s Hz%s' % (hz, ' every-refresh' if every == '1' else '')
+            rows[name] = (float(hz), every == '1', 1, None, float(fps), int(most))
+    rows['144 Hz, a 250 ms stall'] = (144, False, 1, (1500, 1750), PACED_FPS, 3)
+    rows['144 Hz, page at every 4th refresh'] = (144, False, 4, None, PACED_FPS, 3)
+    return rows
+
+
+PACING_ROWS = pacing_table()
 
 
 def pacing_rows(session):
@@ -58,7 +77,7 @@ def pacing_rows(session):
     frames that run."""
     intervals = session.script('return Module.afterglowPage.pacing.MEASURED_INTERVALS')
     rows = {}
-    for seed, (name, (hz, every_refresh, every, stall)) in enumerate(PACING_ROWS.items()):
+    for seed, (name, (hz, every_refresh, every, stall, _, _)) in enumerate(PACING_ROWS.items()):
         measuring = refresh_times(hz, (intervals + 1) / hz, seed=seed)
         start = measuring[-1] + 500
         playing = refresh_times(hz, PACING_SECONDS, start, seed, every,
@@ -73,10 +92,10 @@ def pacing_rows(session):
         }
         return results;""", rows)
     faults = []
-    for name, (hz, every_refresh, every, stall) in PACING_ROWS.items():
+    for name, (hz, every_refresh, every, stall, wanted, most_refreshes) in PACING_ROWS.items():
         (num, den), frames = results[name]
         playing = rows[name][1]
-        paced = hz > PACED_ABOVE_HZ and not every_refresh
+        paced = most_refreshes > 1
         fps = len(frames) / PACING_SECONDS
         # Most in any half second: a burst of catching up shows here.
         most = max((sum(1 for t in frames if first <= t < first + 500) for first in frames),
@@ -90,14 +109,13 @@ def pacing_rows(session):
         else:
             # A stall's frames are passed over, not caught up.
             seconds = PACING_SECONDS - (stall[1] - stall[0]) / 1000 if stall else PACING_SECONDS
-            if abs(len(frames) - PACED_FPS * seconds) > 1:
+            if abs(len(frames) - wanted * seconds) > 1:
                 faults.append('%s: expected %d frames in %g s, saw %d'
-                              % (name, PACED_FPS * seconds, seconds, len(frames)))
+                              % (name, wanted * seconds, seconds, len(frames)))
         if paced and most > PACED_FPS // 2 + 1:
             faults.append('%s: %d frames within half a second' % (name, most))
-        wanted = PACED_FPS if paced else hz
         if abs(num / den - wanted) > wanted * RATE_SLACK:
-            faults.append('%s: a seek would run %d/%d frames/s, expected %d'
+            faults.append('%s: a seek would run %d/%d frames/s, expected %g'
                           % (name, num, den, wanted))
     return faults
 

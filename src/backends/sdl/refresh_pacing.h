@@ -6,7 +6,8 @@
 // frame that is due, every frame for the same number of refreshes where the
 // rate is a whole multiple of 60 (within 2 %), then at refresh / k, for one
 // more or one fewer elsewhere. A measured rate comes with its uncertainty: a
-// display that may be 85 Hz or slower gets a frame per refresh.
+// display that may be 85 Hz or slower gets a frame per refresh, and one that
+// may be exactly k x 60 Hz runs exactly 60 frames a second.
 #pragma once
 
 #include <cstdint>
