@@ -51,14 +51,12 @@ std::optional<TimelineEnd> pass_ended(Playback& playback) {
     if (!playback.looping) return TimelineEnd::finished;
     start_afresh(*playback.state);
     playback.cursor = {};
-    playback.on_grid = clock_follows_frames();
     return std::nullopt;
 }
 
 // After a jump or step has shown its frame: the music goes on from there
 // (while paused, from the resume).
 std::optional<TimelineEnd> moved(Playback& playback, std::optional<TimelineEnd> end) {
-    playback.on_grid = true;
     if (end == TimelineEnd::finished) return pass_ended(playback);
     if (end) return end;
     if (!playback.paused) play_music_from_clock(playback);
@@ -77,17 +75,14 @@ std::optional<TimelineEnd> jump(Playback& playback, int64_t target) {
                                               target, noting(playback)));
 }
 
-// One frame on from the one on screen, at the next grid reading after it. A
-// run built by real-clock frames is not the grid run: that step is a jump.
+// One frame on from the one on screen: the next grid frame, as a jump to it.
+// Drawing just that frame on from the one on screen is not enough: a jump or
+// a resume leaves right only what its own frames needed, and the next frame
+// may show texels they did not.
 std::optional<TimelineEnd> step_forward(Playback& playback) {
     int64_t next = seek_frame_at(playback.position_ms + 1);
     if (next > last_grid_frame()) return std::nullopt;
-    if (!playback.on_grid) return jump(playback, next);
-    stop_music_for_move(playback);
-    playback.state->start_ms = seek_replay(next, {}, next);
-    std::optional<TimelineEnd> end;
-    while (seeking() && !end) end = timeline_frame(*playback.state, playback.cursor, noting(playback));
-    return moved(playback, end);
+    return jump(playback, next);
 }
 
 // The index into timeline() of the scene on screen.
@@ -168,10 +163,8 @@ std::optional<TimelineEnd> paused_step(Playback& playback) {
 }
 
 std::optional<TimelineEnd> run_frame(Playback& playback) {
-    const bool replaying = seeking();
     std::optional<TimelineEnd> end = timeline_frame(*playback.state, playback.cursor,
                                                     noting(playback));
-    if (!replaying) playback.on_grid = clock_follows_frames();
     if (end == TimelineEnd::finished) return pass_ended(playback);
     if (!end && playback.controls_used && !seeking()) survey_ahead(playback, PLAYING_SURVEY);
     return end;
@@ -197,7 +190,6 @@ std::unique_ptr<Playback> start_playback(DemoState& state, bool looping,
     playback->state = &state;
     playback->looping = looping;
     playback->observer = observer;
-    playback->on_grid = clock_follows_frames();
     int64_t num = 60, den = 1;
     seek_frame_rate(num, den);
     playback->scene_starts = scene_first_frames(num, den);

@@ -16,9 +16,6 @@ struct Playback {
     bool looping = false;
     bool paused = false;
     bool controls_used = false;  // the viewer has used a control
-    // The run on screen was built by grid frames (a jump or step, or a clock
-    // that follows frames): a step forward can go on from it.
-    bool on_grid = false;
     // A jump or step while paused stopped the music: resuming starts it from
     // the clock's sample instead of letting the frozen music go on.
     bool music_moved = false;

@@ -24,7 +24,3 @@ void play_sound_from(const Sound* sound, int32_t ms) {
 void pause_sounds(bool paused) {
     backend_pause_sounds(paused);
 }
-
-bool clock_follows_frames() {
-    return backend_clock_follows_frames();
-}
