@@ -98,15 +98,15 @@ std::string rate_section(const RateResult& rate) {
                               seconds_text(ms_of(rate, frames - 1)).c_str());
     const auto& intervals = rate.counts.intervals;
     if (!intervals.empty()) {
-        text += "       from        to  scenes      kind     flashes  field\n";
+        text += "     from s      to s  scenes      kind       most  field\n";
         for (const FailingInterval& interval : intervals) text += interval_line(rate, interval);
     }
     auto kind_count = [&](FlashKind kind) {
         return std::count_if(intervals.begin(), intervals.end(),
                              [kind](const FailingInterval& i) { return i.kind == kind; });
     };
-    text += format("  %zu failing intervals (general %zu, red %zu), %s s in all; at most %d "
-                   "general and %d red flashes in a second\n",
+    text += format("  failing: %zu intervals (general %zu, red %zu), %s s in all; most flashes "
+                   "in a second: general %d, red %d\n",
                    intervals.size(), size_t(kind_count(FlashKind::general)),
                    size_t(kind_count(FlashKind::red)), seconds_text(failing_ms(rate)).c_str(),
                    most_flashes(rate.counts.general), most_flashes(rate.counts.red));
@@ -132,7 +132,7 @@ std::string flash_summary(const std::vector<RateResult>& rates) {
     if (rates.empty()) return "summary: nothing analysed";
     const RateResult& worse = worse_rate(rates);
     if (failing_ms(worse) == 0)
-        return format("summary: below the thresholds at %s: at most %d flashes in any second",
+        return format("summary: below the thresholds at %s; most flashes in a second: %d",
                       rates_text(rates).c_str(), most_flashes(worse));
     return format("summary: above the thresholds, worst at %s frames/s: %zu failing intervals, "
                   "%s s in all, up to %d flashes in a second",
@@ -168,7 +168,9 @@ std::string flash_report_text(const std::vector<RateResult>& rates) {
         "afterglow: flashes measured against the WCAG 2.3.1 general and red flash thresholds\n"
         "More than 3 flashes of a kind in any one second fail, counting only changes that\n"
         "cover 25 % or more of a 213 x 160 field of the 640 x 480 picture (10 degrees of\n"
-        "view on a 4:3 screen). Times are the frames' clock readings in seconds.\n\n";
+        "view on a 4:3 screen). Times are the frames' clock readings in seconds; most is\n"
+        "the most flashes in one second, field the largest share of a field one change\n"
+        "covers.\n\n";
     for (const RateResult& rate : rates) text += rate_section(rate) + "\n";
     text += flash_summary(rates) + "\n";
     if (std::string warning = flash_warning(rates); !warning.empty())
