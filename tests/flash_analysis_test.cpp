@@ -147,18 +147,43 @@ TEST(Flashes, ARampOverThreeFramesIsOneTransition) {
     }
 }
 
-// Transitions 7 frames apart, then nothing: seven are three flashes, eight four.
+// A transition on each listed frame, black and white in turn: the second is
+// 60 frames, so eight transitions from first to last over 59 frames are four
+// flashes in it, and over 60 frames at most seven of them are.
 TEST(Flashes, SevenTransitionsInASecondPassAndEightFail) {
+    const std::vector<std::pair<std::vector<int>, int>> cases = {
+        {{10, 17, 24, 31, 38, 45, 52}, 3},
+        {{10, 18, 26, 35, 43, 52, 60, 69}, 4},
+        {{10, 18, 26, 35, 43, 52, 60, 70}, 3},
+    };
     Picture black = picture(BLACK), white = picture(WHITE);
-    for (int transitions : {7, 8}) {
-        SCOPED_TRACE(transitions);
-        FlashCounts counts = analyse(90, [&](int f) -> const Picture& {
-            int done = std::min(f / 7, transitions);
+    for (const auto& [frames, flashes] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(frames));
+        FlashCounts counts = analyse(100, [&](int f) -> const Picture& {
+            auto done = std::count_if(frames.begin(), frames.end(), [f](int t) { return t <= f; });
             return done % 2 ? white : black;
         });
-        EXPECT_EQ(most(counts.general), transitions / 2);
-        EXPECT_EQ(fails(counts, FlashKind::general), transitions == 8);
+        EXPECT_EQ(most(counts.general), flashes);
+        EXPECT_EQ(fails(counts, FlashKind::general), flashes > 3);
     }
+}
+
+// Two halves of a 100 x 100 square (each under a quarter of a field, together
+// over) ramp up and down over three frames, five times a second: the bright
+// half passes 0.1 on the first step, the dim one (0.04, 0.08, 0.12) only on the
+// last, but both complete at the top, together, and fail.
+TEST(Flashes, TransitionsCompleteWhereTheirRampsEnd) {
+    const uint8_t bright[] = {0, 120, 190, 255}, dim[] = {0, 56, 80, 97};
+    const int steps[] = {0, 0, 0, 1, 2, 3, 3, 3, 3, 2, 1, 0};
+    std::vector<Picture> frames;
+    for (int step : steps) {
+        Picture p = picture(BLACK, {{200, 200, 300, 250}}, {bright[step], bright[step], bright[step]});
+        Picture q = picture(BLACK, {{200, 250, 300, 300}}, {dim[step], dim[step], dim[step]});
+        for (size_t i = 0; i < p.size(); ++i) p[i] = std::max(p[i], q[i]);
+        frames.push_back(std::move(p));
+    }
+    FlashCounts counts = analyse(90, [&](int f) -> const Picture& { return frames[f % 12]; });
+    EXPECT_TRUE(fails(counts, FlashKind::general));
 }
 
 // A burst from 1 s to 2 s in still black: the interval runs from the first
