@@ -78,6 +78,10 @@ struct AlternationCase {
     bool general_fails, red_fails;
 };
 
+void PrintTo(const AlternationCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class Alternation : public ::testing::TestWithParam<AlternationCase> {};
 
 TEST_P(Alternation, FailsWhereTheThresholdsSay) {
