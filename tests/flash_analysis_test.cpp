@@ -173,16 +173,17 @@ TEST(Flashes, SevenTransitionsInASecondPassAndEightFail) {
 }
 
 // Two halves of a 100 x 100 square (each under a quarter of a field, together
-// over) ramp up and down over three frames, five times a second: the bright
-// half passes 0.1 on the first step, the dim one (0.04, 0.08, 0.12) only on the
-// last, but both complete at the top, together, and fail.
+// over) ramp up and down over three frames, five times a second. One half
+// passes 0.1 on the first step and creeps on (luminance 0.15, 0.20, 0.22), the
+// other only on the last (0.04, 0.08, 0.12); both complete at the top,
+// together, and fail.
 TEST(Flashes, TransitionsCompleteWhereTheirRampsEnd) {
-    const uint8_t bright[] = {0, 120, 190, 255}, dim[] = {0, 56, 80, 97};
+    const uint8_t early[] = {0, 108, 124, 129}, late[] = {0, 56, 80, 97};
     const int steps[] = {0, 0, 0, 1, 2, 3, 3, 3, 3, 2, 1, 0};
     std::vector<Picture> frames;
     for (int step : steps) {
-        Picture p = picture(BLACK, {{200, 200, 300, 250}}, {bright[step], bright[step], bright[step]});
-        Picture q = picture(BLACK, {{200, 250, 300, 300}}, {dim[step], dim[step], dim[step]});
+        Picture p = picture(BLACK, {{200, 200, 300, 250}}, {early[step], early[step], early[step]});
+        Picture q = picture(BLACK, {{200, 250, 300, 300}}, {late[step], late[step], late[step]});
         for (size_t i = 0; i < p.size(); ++i) p[i] = std::max(p[i], q[i]);
         frames.push_back(std::move(p));
     }
