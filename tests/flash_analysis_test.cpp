@@ -196,7 +196,9 @@ TEST(Flashes, TransitionsCompleteWhereTheirRampsEnd) {
 // is an interval of its own.
 TEST(Flashes, FailingIntervalsRunFromFirstToLastTransition) {
     Picture black = picture(BLACK), white = picture(WHITE);
-    auto burst = [](int f, int from) { return f >= from && f < from + 60 && (f - from) / 6 % 2 == 0; };
+    auto burst = [](int f, int from) {
+        return f >= from && f < from + 60 && (f - from) / 6 % 2 == 0;
+    };
     FlashCounts counts = analyse(300, [&](int f) -> const Picture& {
         return burst(f, 60) || burst(f, 200) ? white : black;
     });

@@ -12,7 +12,8 @@ constexpr float WHITE_U = 0.19784f, WHITE_V = 0.46832f;
 ColourMeasure::ColourMeasure() {
     for (int i = 0; i < 256; ++i) {
         double c = i / 255.0;
-        linear_[i] = static_cast<float>(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+        linear_[i] =
+            static_cast<float>(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
     }
 }
 

@@ -52,8 +52,8 @@ void count_kind(const std::vector<FrameEvents>& frames, int window, FlashKind ki
         int flashes = chain.transitions / 2;
         per_window[end] = static_cast<uint8_t>(std::min(flashes, 255));
         if (flashes <= MOST_FLASHES_ALLOWED) continue;
-        bool merges = intervals.size() > first_of_kind &&
-                      chain.first <= intervals.back().last_frame + 1;
+        bool merges =
+            intervals.size() > first_of_kind && chain.first <= intervals.back().last_frame + 1;
         if (merges) {
             FailingInterval& open = intervals.back();
             open.last_frame = std::max(open.last_frame, chain.last);

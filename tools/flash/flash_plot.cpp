@@ -12,9 +12,9 @@ constexpr int TEXT_SCALE = 2;
 struct Colour {
     uint8_t r, g, b;
 };
-constexpr Colour BACKGROUND{16, 16, 16}, GRID{44, 44, 44}, AXIS{120, 120, 120},
-    LIMIT{255, 160, 0}, GENERAL{235, 235, 235}, RED{255, 60, 60},
-    GENERAL_SHADE{70, 66, 40}, RED_SHADE{90, 24, 24}, TEXT{200, 200, 200};
+constexpr Colour BACKGROUND{16, 16, 16}, GRID{44, 44, 44}, AXIS{120, 120, 120}, LIMIT{255, 160, 0},
+    GENERAL{235, 235, 235}, RED{255, 60, 60}, GENERAL_SHADE{70, 66, 40}, RED_SHADE{90, 24, 24},
+    TEXT{200, 200, 200};
 
 // 3 x 5 glyphs, a row of three bits each, top row first.
 struct Glyph {
@@ -22,10 +22,9 @@ struct Glyph {
     uint8_t rows[5];
 };
 constexpr Glyph GLYPHS[] = {
-    {'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}}, {'2', {7, 1, 7, 4, 7}},
-    {'3', {7, 1, 7, 1, 7}}, {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 7, 1, 7}},
-    {'6', {7, 4, 7, 5, 7}}, {'7', {7, 1, 1, 2, 2}}, {'8', {7, 5, 7, 5, 7}},
-    {'9', {7, 5, 7, 1, 7}}, {'/', {1, 1, 2, 4, 4}}, {'.', {0, 0, 0, 0, 2}},
+    {'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}}, {'2', {7, 1, 7, 4, 7}}, {'3', {7, 1, 7, 1, 7}},
+    {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 7, 1, 7}}, {'6', {7, 4, 7, 5, 7}}, {'7', {7, 1, 1, 2, 2}},
+    {'8', {7, 5, 7, 5, 7}}, {'9', {7, 5, 7, 1, 7}}, {'/', {1, 1, 2, 4, 4}}, {'.', {0, 0, 0, 0, 2}},
     {'f', {3, 4, 6, 4, 4}}, {'p', {6, 5, 6, 4, 4}}, {'s', {3, 4, 2, 1, 6}},
 };
 
@@ -58,9 +57,9 @@ struct Canvas {
 };
 
 struct Axes {
-    int top;               // the panel's plot area, PLOT_HEIGHT high
+    int top;  // the panel's plot area, PLOT_HEIGHT high
     int64_t first_ms, last_ms;
-    int most;              // flashes at the top of the plot area
+    int most;  // flashes at the top of the plot area
 
     int x(int64_t ms) const {
         int64_t span = std::max<int64_t>(1, last_ms - first_ms);
@@ -95,8 +94,8 @@ void draw_panel(Canvas& canvas, const Axes& axes, const RateResult& rate) {
     for (int x = LEFT; x <= right; x += 8)
         canvas.fill(x, axes.y(MOST_FLASHES_ALLOWED), x + 3, axes.y(MOST_FLASHES_ALLOWED), LIMIT);
     for (int n : {0, MOST_FLASHES_ALLOWED, axes.most})
-        canvas.text(LEFT - 10 - 8 * static_cast<int>(std::to_string(n).size()),
-                    axes.y(n) - 4, std::to_string(n), TEXT);
+        canvas.text(LEFT - 10 - 8 * static_cast<int>(std::to_string(n).size()), axes.y(n) - 4,
+                    std::to_string(n), TEXT);
     for (size_t f = 1; f < rate.scenes.size(); ++f)
         if (rate.scenes[f] != rate.scenes[f - 1])
             canvas.fill(axes.x(ms(f)), axes.top - 6, axes.x(ms(f)), axes.top - 2, AXIS);
@@ -134,7 +133,8 @@ RgbPicture flash_plot(const std::vector<RateResult>& rates) {
     for (const RateResult& rate : rates) {
         int64_t frames = static_cast<int64_t>(rate.counts.general.size());
         first_ms = std::min(first_ms, frame_ms(rate.first_frame, rate.fps_num, rate.fps_den));
-        last_ms = std::max(last_ms, frame_ms(rate.first_frame + frames - 1, rate.fps_num, rate.fps_den));
+        last_ms =
+            std::max(last_ms, frame_ms(rate.first_frame + frames - 1, rate.fps_num, rate.fps_den));
     }
     int most = most_flashes(rates);
     for (size_t i = 0; i < rates.size(); ++i)

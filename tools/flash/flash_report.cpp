@@ -45,7 +45,8 @@ std::string scenes_text(const RateResult& rate, const FailingInterval& interval)
 // The rate's failing stretches of either kind, merged, as [first, last] frames.
 std::vector<std::pair<int64_t, int64_t>> failing_stretches(const RateResult& rate) {
     std::vector<std::pair<int64_t, int64_t>> spans;
-    for (const FailingInterval& i : rate.counts.intervals) spans.push_back({i.first_frame, i.last_frame});
+    for (const FailingInterval& i : rate.counts.intervals)
+        spans.push_back({i.first_frame, i.last_frame});
     std::sort(spans.begin(), spans.end());
     std::vector<std::pair<int64_t, int64_t>> merged;
     for (auto span : spans) {
@@ -59,7 +60,8 @@ std::vector<std::pair<int64_t, int64_t>> failing_stretches(const RateResult& rat
 
 int64_t failing_ms(const RateResult& rate) {
     int64_t total = 0;
-    for (auto [first, last] : failing_stretches(rate)) total += ms_of(rate, last + 1) - ms_of(rate, first);
+    for (auto [first, last] : failing_stretches(rate))
+        total += ms_of(rate, last + 1) - ms_of(rate, first);
     return total;
 }
 
@@ -91,11 +93,10 @@ std::string interval_line(const RateResult& rate, const FailingInterval& interva
 
 std::string rate_section(const RateResult& rate) {
     int64_t frames = static_cast<int64_t>(rate.counts.general.size());
-    std::string text = format("%s frames/s: frames %lld to %lld, %s s to %s s\n",
-                              rate_text(rate).c_str(), (long long)rate.first_frame,
-                              (long long)(rate.first_frame + frames - 1),
-                              seconds_text(ms_of(rate, 0)).c_str(),
-                              seconds_text(ms_of(rate, frames - 1)).c_str());
+    std::string text =
+        format("%s frames/s: frames %lld to %lld, %s s to %s s\n", rate_text(rate).c_str(),
+               (long long)rate.first_frame, (long long)(rate.first_frame + frames - 1),
+               seconds_text(ms_of(rate, 0)).c_str(), seconds_text(ms_of(rate, frames - 1)).c_str());
     const auto& intervals = rate.counts.intervals;
     if (!intervals.empty()) {
         text += "     from s      to s  scenes      kind       most  field\n";
@@ -105,11 +106,12 @@ std::string rate_section(const RateResult& rate) {
         return std::count_if(intervals.begin(), intervals.end(),
                              [kind](const FailingInterval& i) { return i.kind == kind; });
     };
-    text += format("  failing: %zu intervals (general %zu, red %zu), %s s in all; most flashes "
-                   "in a second: general %d, red %d\n",
-                   intervals.size(), size_t(kind_count(FlashKind::general)),
-                   size_t(kind_count(FlashKind::red)), seconds_text(failing_ms(rate)).c_str(),
-                   most_flashes(rate.counts.general), most_flashes(rate.counts.red));
+    text += format(
+        "  failing: %zu intervals (general %zu, red %zu), %s s in all; most flashes "
+        "in a second: general %d, red %d\n",
+        intervals.size(), size_t(kind_count(FlashKind::general)),
+        size_t(kind_count(FlashKind::red)), seconds_text(failing_ms(rate)).c_str(),
+        most_flashes(rate.counts.general), most_flashes(rate.counts.red));
     return text;
 }
 
@@ -134,10 +136,11 @@ std::string flash_summary(const std::vector<RateResult>& rates) {
     if (failing_ms(worse) == 0)
         return format("summary: below the thresholds at %s; most flashes in a second: %d",
                       rates_text(rates).c_str(), most_flashes(worse));
-    return format("summary: above the thresholds, worst at %s frames/s: %zu failing intervals, "
-                  "%s s in all, up to %d flashes in a second",
-                  rate_text(worse).c_str(), worse.counts.intervals.size(),
-                  seconds_text(failing_ms(worse)).c_str(), most_flashes(worse));
+    return format(
+        "summary: above the thresholds, worst at %s frames/s: %zu failing intervals, "
+        "%s s in all, up to %d flashes in a second",
+        rate_text(worse).c_str(), worse.counts.intervals.size(),
+        seconds_text(failing_ms(worse)).c_str(), most_flashes(worse));
 }
 
 std::string flash_warning(const std::vector<RateResult>& rates) {

@@ -45,7 +45,8 @@ void FrameEventFinder::add_frame(const uint8_t* rgb) {
             completed_[p] = 0;
             continue;
         }
-        uint8_t general = step_turns<LuminanceSignal>(lum, measure_.luminance(rgb[0], rgb[1], rgb[2]));
+        uint8_t general =
+            step_turns<LuminanceSignal>(lum, measure_.luminance(rgb[0], rgb[1], rgb[2]));
         uint8_t red = step_turns<RedSignal>(col, measure_.chromaticity(rgb[0], rgb[1], rgb[2]));
         completed_[p] = direction_bit(general, GENERAL_RISE) | direction_bit(red, RED_TO);
         std::memcpy(old, rgb, 3);

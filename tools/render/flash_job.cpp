@@ -27,7 +27,8 @@ void say(const std::string& message) {
 }
 
 bool write_text(const std::string& path, const std::string& text, std::string& error) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
+                                                         std::fclose);
     bool written = file && std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
     if (written) written = std::fclose(file.release()) == 0;
     if (!written) error = "cannot write " + path + ": " + std::strerror(errno);
@@ -50,8 +51,8 @@ bool FlashJob::prepare(std::string& error) {
 }
 
 int FlashJob::analyse(FrameRate fps, RateResult& result) {
-    const int64_t first = std::min(first_frame_at(options_.from_ms, fps),
-                                   last_frame_drawn(fps.num, fps.den));
+    const int64_t first =
+        std::min(first_frame_at(options_.from_ms, fps), last_frame_drawn(fps.num, fps.den));
     std::optional<int64_t> last;
     if (options_.to_ms) last = first_frame_at(*options_.to_ms, fps) - 1;
     if (last && *last < first) {
@@ -68,7 +69,8 @@ int FlashJob::analyse(FrameRate fps, RateResult& result) {
     config.on_frame = [&](int64_t frame, const uint8_t* rgb, int width, int height) {
         if (frame < first || !failure_.empty() || interrupted()) return;
         if (width != SCREEN_WIDTH || height != SCREEN_HEIGHT) {
-            failure_ = "unexpected screen size " + std::to_string(width) + "x" + std::to_string(height);
+            failure_ =
+                "unexpected screen size " + std::to_string(width) + "x" + std::to_string(height);
             return;
         }
         finder.add_frame(rgb);
