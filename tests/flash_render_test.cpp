@@ -56,7 +56,7 @@ class FlashRender : public ::testing::Test {
 
 // Seconds of the demo where the whole-demo report has it flash too often at 60
 // frames/s: frames 60 * FROM to 60 * TO - 1.
-constexpr int FROM = 0, TO = 1;
+constexpr int FROM = 84, TO = 88;
 
 std::string range_line() {
     char line[96];
