@@ -377,8 +377,8 @@ TEST_F(Render, BadCommandLinesFailWithOneLineAndWriteNothing) {
 TEST_F(Render, HelpNamesEveryOption) {
     Finished done = render({"--help"});
     EXPECT_EQ(done.status, 0);
-    for (const char* option :
-         {"--video", "--frames", "--at", "--log", "--bench", "--fps", "--from", "--to"})
+    for (const char* option : {"--video", "--frames", "--at", "--log", "--bench", "--flash-report",
+                               "--fps", "--from", "--to"})
         EXPECT_NE(done.out.find(option), std::string::npos) << option;
 }
 

@@ -1,13 +1,30 @@
 // afterglow-render: the demo rendered offscreen on an exact virtual clock, to a
-// video with its music, to PNG frames, to a scene log or to a benchmark table.
+// video with its music, to PNG frames, to a scene log, to a benchmark table or
+// to a report of its flashes.
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "flash_job.h"
 #include "options.h"
 #include "playback_bench.h"
 #include "render_job.h"
+
+namespace {
+
+template <class Job>
+int prepare_and_run(const RenderOptions& options) {
+    Job job(options);
+    std::string error;
+    if (!job.prepare(error)) {
+        std::fprintf(stderr, "afterglow-render: %s\n", error.c_str());
+        return EXIT_FAILED;
+    }
+    return job.run();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -25,11 +42,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "afterglow-render: %s (see --help)\n", parsed.error.c_str());
         return EXIT_BAD_ARGUMENTS;
     }
-    RenderJob job(parsed.options);
-    std::string error;
-    if (!job.prepare(error)) {
-        std::fprintf(stderr, "afterglow-render: %s\n", error.c_str());
-        return EXIT_FAILED;
-    }
-    return job.run();
+    if (!parsed.options.flash_report.empty()) return prepare_and_run<FlashJob>(parsed.options);
+    return prepare_and_run<RenderJob>(parsed.options);
 }

@@ -76,6 +76,7 @@ struct Parser {
     bool apply(const std::string& name, const std::string& value) {
         if (name == "--video") return options.video_path = absolute_path(value), true;
         if (name == "--frames") return options.frames_dir = absolute_path(value), true;
+        if (name == "--flash-report") return options.flash_report = absolute_path(value), true;
         if (name == "--at") return stills(value);
         if (name == "--from") return seconds(name, value, options.from_ms);
         if (name == "--to") {
@@ -88,6 +89,7 @@ struct Parser {
             auto rate = parse_frame_rate(value);
             if (!rate) return fail("--fps wants a rate such as 60, 30 or 60000/1001 (1 to 1000)");
             options.fps = *rate;
+            options.fps_given = true;
             return true;
         }
         if (name == "--scale") {
@@ -111,15 +113,26 @@ struct Parser {
         return false;
     }
 
+    bool flash_combination(bool pictures) {
+        if (pictures || options.bench || options.log || scale_given || !options.stills.empty())
+            return fail("--flash-report takes only --fps, --from, --to and --no-seek");
+        if (options.to_ms && *options.to_ms <= options.from_ms)
+            return fail("--to must be later than --from");
+        if (std::filesystem::path(options.flash_report).extension() == ".png")
+            return fail("the report's name cannot end in .png: its plot takes that name");
+        return true;
+    }
+
     bool check_combination() {
         bool video = !options.video_path.empty(), frames = !options.frames_dir.empty();
         if (video && frames) return fail("give either --video or --frames, not both");
+        if (!options.flash_report.empty()) return flash_combination(video || frames);
         if (options.bench && (video || frames))
             return fail("--bench renders without writing; leave out --video and --frames");
         if (!options.stills.empty() && !frames) return fail("--at needs --frames DIR");
         if (scale_given && !video && !frames) return fail("--scale needs --video or --frames");
         if (!video && !frames && !options.log && !options.bench)
-            return fail("nothing to do: give --video, --frames, --log or --bench");
+            return fail("nothing to do: give --video, --frames, --log, --bench or --flash-report");
         if (options.to_ms && *options.to_ms <= options.from_ms)
             return fail("--to must be later than --from");
         for (const StillRequest& still : options.stills) {
@@ -213,6 +226,7 @@ ParsedOptions parse_options(std::span<const std::string> args) {
 const char* usage_text() {
     return R"(Usage: afterglow-render OUTPUT [--fps R] [--scale N] [--from S] [--to S] [--log]
        afterglow-render --bench [--fps R] [--from S] [--to S] [--log]
+       afterglow-render --flash-report FILE [--fps R] [--from S] [--to S]
        (any of them with --no-seek)
        afterglow-render --bench-jumps | --bench-loop N R
 
@@ -241,6 +255,14 @@ Output (one of):
                      alone it fast-forwards the whole timeline (nothing drawn).
   --bench            Render without read-back or writing and print per-scene
                      milliseconds per frame (median, max) and the wall time.
+
+Flashes (alone, or with --fps, --from, --to, --no-seek):
+  --flash-report FILE
+                     Read back every frame and measure its flashes against the
+                     WCAG 2.3.1 general and red flash thresholds; without --fps
+                     at 60 and at 85 frames/s. FILE gets the failing intervals
+                     and a summary, FILE with .png for its extension a plot of
+                     flashes per second. Exit status 0 whether or not it passes.
 
 Benchmarks of the viewer's controls (alone on the command line):
   --bench-jumps      A minute in, 30 random jumps within that minute, then jumps
@@ -284,5 +306,6 @@ Examples:
   afterglow-render --video clip.mkv --fps 30 --from 42 --to 57
   afterglow-render --frames stills --at 5,16.5,45,72,130
   afterglow-render --bench --fps 30
+  afterglow-render --flash-report flashes.txt
 )";
 }

@@ -22,7 +22,9 @@ struct RenderOptions {
     std::string video_path;  // made absolute by the parser
     std::string frames_dir;  // made absolute by the parser
     std::vector<StillRequest> stills;
+    std::string flash_report;  // made absolute by the parser
     FrameRate fps;
+    bool fps_given = false;
     int scale = 1;  // each demo pixel becomes scale x scale in the video or stills
     int64_t from_ms = 0;
     std::optional<int64_t> to_ms;
