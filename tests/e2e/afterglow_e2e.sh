@@ -26,6 +26,16 @@ need_display() {
   fi
 }
 
+# A private X server whatever the display, on a number it picks itself: the
+# case then needs the suite's display for nothing.
+own_display() {
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 3>"$work/display" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || fail "the private X server did not start"
+  export DISPLAY=":$(cat "$work/display")"
+}
+
 # Starts afterglow (with any arguments) from $work, not its own folder, in the background.
 start_demo() {
   (cd "$work" && exec "$@" 2>"$work/stderr") &
@@ -290,7 +300,8 @@ PY
       fail "--version printed '$("$bin_dir/afterglow" --version)'"
     ;;
   full_run)
-    need_display
+    # On its own display, so the other window cases need not wait its 159 s.
+    own_display
     start_demo "$bin_dir/afterglow"
     wait_exit 200 || fail "still running after 200 s"
     [ "$status" -eq 0 ] || fail "status $status: $(cat "$work/stderr")"
