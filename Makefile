@@ -9,6 +9,8 @@
 # make linux-roots  make the Debian 11, 12 and 13 roots the Linux tarball is tested in
 # make dist      all three downloads (the web folder zipped) and dist/SHA256SUMS
 # make fuzz      build the fuzz targets with clang and run each for FUZZ_SECONDS
+# make playback-sweep  the playback's randomized test over PLAYBACK_SEEDS
+#                (1-50 unless given), each seed 200 commands
 # make sanitize  build everything with AddressSanitizer + UndefinedBehaviorSanitizer
 #                (clang) and run the suite but the real-time run and the downloads' tests
 
@@ -39,7 +41,9 @@ SANITIZER_ENV = MESA_SHADER_CACHE_DISABLE=true ASAN_OPTIONS=detect_leaks=1:abort
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 
-.PHONY: run test build windows web linux linux-roots dist fuzz sanitize deps deps-test deps-suite deps-windows deps-web deps-linux deps-dist deps-checked configure clean
+PLAYBACK_SEEDS ?= 1-50
+
+.PHONY: playback-sweep run test build windows web linux linux-roots dist fuzz sanitize deps deps-test deps-suite deps-windows deps-web deps-linux deps-dist deps-checked configure clean
 
 run: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target afterglow
@@ -93,6 +97,10 @@ sanitize: deps-checked
 	cmake --preset sanitize -B $(SANITIZE_BUILD)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	$(SANITIZER_ENV) scripts/run-tests.sh $(SANITIZE_BUILD) -LE 'long|windows|web|linux' --repeat until-pass:2
+
+playback-sweep: deps-test configure
+	cmake --build $(BUILD) -j $(JOBS) --target playback_test assets
+	cd $(BUILD)/bin && PLAYBACK_SEEDS=$(PLAYBACK_SEEDS) ./playback_test --gtest_filter='PlaybackRandom.*'
 
 configure:
 	cmake --preset native -B $(BUILD)

@@ -1,6 +1,7 @@
 #include "demo_run.h"
 
 #include "app/demo.h"
+#include "app/startup.h"
 #include "runtime/runtime.h"
 
 DemoRun run_offscreen_demo(const DemoRunOptions& options) {
@@ -40,4 +41,10 @@ std::map<int, int64_t> last_frames(const DemoRun& run) {
     for (size_t i = 0; i < run.records.size(); ++i)
         if (run.records[i].last) last[run.records[i].scene] = static_cast<int64_t>(i);
     return last;
+}
+
+int start_up_for_test(DemoState& state) {
+    int status = open_and_load(state);
+    if (status == 0) start_pass(state);
+    return status;
 }

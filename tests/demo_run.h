@@ -38,3 +38,7 @@ DemoRun run_offscreen_demo(const DemoRunOptions& options);
 
 // Frame index of the last frame of each scene (1..29), from the records.
 std::map<int, int64_t> last_frames(const DemoRun& run);
+
+// Start-up as the program does it before its first frame: opened and loaded,
+// then the first pass begun. Returns 0 or the exit status.
+int start_up_for_test(DemoState& state);

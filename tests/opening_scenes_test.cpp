@@ -241,7 +241,7 @@ class TurningBodies : public ::testing::Test {
         offscreen_configure({});
         rnd_reset();
         state_ = std::make_unique<DemoState>();
-        ASSERT_EQ(start_up(*state_), 0);
+        ASSERT_EQ(start_up_for_test(*state_), 0);
     }
     void TearDown() override { end_graphics(); }
 
@@ -301,7 +301,7 @@ TEST(OpeningRun, PillarPhaseKeepsScene8sLastReadingAndTheFrameCountRunsOn) {
     offscreen_configure(config);
     rnd_reset();
     auto state = std::make_unique<DemoState>();
-    ASSERT_EQ(start_up(*state), 0);
+    ASSERT_EQ(start_up_for_test(*state), 0);
 
     int32_t last_scene_8_reading = -1;
     int burst_frames = 0;

@@ -1,78 +1,56 @@
-// The viewer's controls on the offscreen back end, whose clock follows the
-// frames: every frame shown after a pause, jump, step or loop must be the
-// frame an uninterrupted run shows at the same index.
+// The viewer's controls on the offscreen back end: every picture a pause,
+// jump, step or loop shows must be the frame an uninterrupted run shows at the
+// same time, and the music must go on as a listener expects (the rules are in
+// playback_session.h). One uninterrupted run is shared by every case.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <map>
-#include <set>
+#include <random>
+#include <string>
 
 #include "app/demo.h"
 #include "backends/offscreen/offscreen.h"
 #include "demo_run.h"
+#include "playback_session.h"
 #include "runtime/runtime.h"
+#include "seek/survey_recorder.h"
 
 namespace {
 
-constexpr int64_t FPS = 10;
+using enum TransportKind;
 
-struct Shown {
-    int64_t frame;
-    Screenshot picture;
-};
-
-struct ControlledRun {
-    int status = -1;
-    std::vector<Shown> shown;
-    std::vector<FrameRecord> records;
-    OffscreenPlay music;
-    OffscreenTransport transport;
-};
-
-// Runs the demo with scripted commands until `shown_limit` pictures have been
-// shown, then Escape.
-ControlledRun run_with_commands(const std::vector<ScriptedCommand>& commands, size_t shown_limit,
-                                bool looping = false, int64_t fps = FPS) {
-    ControlledRun run;
-    OffscreenConfig config;
-    config.fps_num = fps;
-    config.commands = commands;
-    config.on_frame = [&run, shown_limit](int64_t frame, const uint8_t* rgb, int w, int h) {
-        run.shown.push_back(
-            {frame, Screenshot{w, h, std::vector<uint8_t>(rgb, rgb + size_t(w) * h * 3)}});
-        if (run.shown.size() == shown_limit)
-            offscreen_reschedule_keys({{offscreen_frame_index(), KEY_ESCAPE}});
-    };
-    offscreen_configure(config);
-    rnd_reset();
-    auto observe = [&run](const FrameRecord& record) { run.records.push_back(record); };
-    run.status = run_demo(observe, {}, false, looping);
-    run.music = offscreen_last_play();
-    run.transport = offscreen_transport();
-    return run;
-}
-
-// An uninterrupted run keeping the frames with the given indices.
-DemoRun reference_run(const std::set<int64_t>& wanted) {
-    DemoRunOptions options;
-    options.fps_num = FPS;
-    options.keep = [&wanted](int64_t frame, const FrameRecord&) { return wanted.count(frame) > 0; };
-    const int64_t last = *wanted.rbegin();
-    options.stop_after = [last, count = int64_t{0}](const FrameRecord&) mutable {
-        return count++ >= last;
-    };
-    DemoRun run = run_offscreen_demo(options);
-    EXPECT_EQ(run.status, 0);
-    return run;
-}
+constexpr double LENGTH_MS = 159000;
 
 ScriptedCommand at(int64_t presented, TransportKind kind, double value = 0) {
     return {presented, {kind, value}};
 }
 
+// A click on the bar (or a digit) that lands on `ms` exactly.
+double fraction_of(int64_t ms) {
+    return static_cast<double>(ms) / LENGTH_MS;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (size_t i = 0; i < lines.size() && i < 20; ++i) text += "\n  " + lines[i];
+    if (lines.size() > 20) text += "\n  ... " + std::to_string(lines.size() - 20) + " more";
+    return text;
+}
+
+// Commands one after another, two pictures apart, from picture `first` on.
+std::vector<ScriptedCommand> spaced(const std::vector<TransportCommand>& commands,
+                                    int64_t first = 3) {
+    std::vector<ScriptedCommand> scripted;
+    for (const TransportCommand& command : commands)
+        scripted.push_back({first + 2 * static_cast<int64_t>(scripted.size()), command});
+    return scripted;
+}
+
 }  // namespace
 
-TEST(Playback, EveryFrameShownAroundPausesJumpsAndStepsIsTheUninterruptedFrame) {
-    using enum TransportKind;
+TEST(Playback, ScriptedPausesJumpsAndStepsShowTheUninterruptedFrames) {
     // Counts are pictures presented so far, the paused picture's repeats included.
     const std::vector<ScriptedCommand> script{
         at(120, toggle_pause),        // on frame 119 (11.9 s)
@@ -93,16 +71,21 @@ TEST(Playback, EveryFrameShownAroundPausesJumpsAndStepsIsTheUninterruptedFrame) 
         at(187, step_forward),
         at(188, toggle_pause),
     };
-    ControlledRun run = run_with_commands(script, 200);
-    ASSERT_EQ(run.status, 0);
-    ASSERT_EQ(run.shown.size(), 200u);
+    SessionScript session;
+    session.commands = script;
+    session.picture_limit = 200;
+    SessionRun run = run_session(session);
+    ASSERT_EQ(run.pictures.size(), 200u);
+    EXPECT_TRUE(session_faults(run, false).empty()) << joined(session_faults(run, false));
 
     // Where each stretch of consecutive frames begins: the uninterrupted start,
     // then what each command showed (the pause's repeats are not shown frames).
-    std::vector<int64_t> order, stretch_starts;
-    for (const Shown& shown : run.shown) {
-        if (order.empty() || shown.frame != order.back() + 1) stretch_starts.push_back(shown.frame);
-        order.push_back(shown.frame);
+    std::vector<int64_t> stretch_starts;
+    int64_t previous = -2;
+    for (const ShownPicture& picture : run.pictures) {
+        int64_t frame = session_frame_at(picture.drawn_ms);
+        if (frame != previous + 1) stretch_starts.push_back(frame);
+        previous = frame;
     }
     const std::vector<int64_t> expected{0,    // played to 119, paused
                                         69,   // 5 s back, a step forward to 70
@@ -115,44 +98,243 @@ TEST(Playback, EveryFrameShownAroundPausesJumpsAndStepsIsTheUninterruptedFrame) 
                                         450,  // 45 s, played to 452, paused
                                         451}; // a step back, a step forward, resumed
     EXPECT_EQ(stretch_starts, expected);
-
-    std::set<int64_t> wanted(order.begin(), order.end());
-    DemoRun uninterrupted = reference_run(wanted);
-    std::map<int64_t, Screenshot>& reference = uninterrupted.frames;
-    for (size_t i = 0; i < run.shown.size(); ++i) {
-        const Shown& shown = run.shown[i];
-        ASSERT_TRUE(reference.count(shown.frame)) << "frame " << shown.frame;
-        EXPECT_EQ(differing_pixels(shown.picture, reference[shown.frame]), 0)
-            << "picture " << i << " (frame " << shown.frame << ")";
-    }
     EXPECT_GT(run.transport.presented_again, 0) << "the paused picture was never shown again";
 
     // Resumed last after frame 452: the music from frame 453's time on.
-    ASSERT_GT(run.music.rate, 0);
-    EXPECT_EQ(run.music.start_frame, int64_t{45300} * run.music.rate / 1000);
+    ASSERT_GT(run.music_rate, 0);
+    ASSERT_FALSE(run.sounds.empty());
+    EXPECT_EQ(run.sounds.back().kind, OffscreenSoundKind::play);
+    EXPECT_EQ(run.sounds.back().positions.at(0), int64_t{45300} * run.music_rate / 1000);
     // The bar's scene cuts are where the uninterrupted run's scenes begin.
-    std::vector<int64_t> firsts = scene_first_frames(FPS, 1);
-    for (size_t i = 1; i < uninterrupted.records.size(); ++i) {
-        if (uninterrupted.records[i].scene == uninterrupted.records[i - 1].scene) continue;
-        int scene = uninterrupted.records[i].scene;
+    const ReferenceRun& reference = reference_run();
+    std::vector<int64_t> firsts = scene_first_frames(SESSION_FPS, 1);
+    for (size_t i = 1; i < reference.scenes.size(); ++i) {
+        if (reference.scenes[i] == reference.scenes[i - 1]) continue;
+        int scene = reference.scenes[i];
         EXPECT_EQ(firsts[scene - 1], static_cast<int64_t>(i)) << "scene " << scene;
-        EXPECT_EQ(run.transport.cuts_ms[scene - 2], uninterrupted.records[i].drawn_ms);
+        EXPECT_EQ(run.transport.cuts_ms.at(scene - 2), session_frame_ms(static_cast<int64_t>(i)));
     }
 }
 
+// The first eight seconds and the last scene clear to a colour that is not
+// black: a jump or step that lands on a checkpoint (every whole second) must
+// still begin its frame with that clear.
+TEST(Playback, JumpsAndStepsOntoWholeSecondsAndSceneStartsAreExact) {
+    const int64_t last = session_last_frame();
+    std::vector<TransportCommand> moves{{toggle_pause}};
+    std::vector<int64_t> expected;
+    auto jump_to_ms = [&](int64_t ms) { moves.push_back({jump_to_fraction, fraction_of(ms)}); };
+    for (int64_t s = 0; s <= 159; s = s == 10 ? 123 : s + 1) {
+        jump_to_ms(s * 1000);
+        expected.push_back(std::min(s * SESSION_FPS, last));
+    }
+    for (int64_t first : scene_first_frames(SESSION_FPS, 1)) {
+        jump_to_ms(session_frame_ms(first));
+        expected.push_back(first);
+    }
+    for (int64_t s = 1; s <= 155; s = s == 10 ? 125 : s + (s < 10 ? 1 : 5)) {
+        jump_to_ms(s * 1000 + 100);
+        moves.push_back({step_back});
+        expected.push_back(s * SESSION_FPS + 1);
+        expected.push_back(s * SESSION_FPS);
+    }
+    SessionRun run = run_session(spaced(moves));
+    std::vector<int64_t> targets;
+    std::vector<std::string> faults = session_faults(run, false, &targets);
+    EXPECT_TRUE(faults.empty()) << joined(faults);
+    EXPECT_EQ(targets, expected);
+}
+
+// Onto the last frame: paused it stays there, playing the run ends, looping
+// the next pass begins.
+TEST(Playback, TheLastFrameByJumpAndByStep) {
+    const int64_t last = session_last_frame();
+    const double before_last = fraction_of(session_frame_ms(last - 1));
+    struct Case {
+        const char* what;
+        bool looping;
+        std::vector<TransportCommand> commands;
+        std::vector<int64_t> targets;  // what the moves and a new pass show
+        bool runs_to_the_last_command;
+    };
+    const Case cases[] = {
+        {"paused, a jump, a step forward that stays, back and forward again",
+         false,
+         {{toggle_pause}, {jump_to_fraction, 1}, {step_forward}, {step_back}, {step_forward}},
+         {last, last - 1, last},
+         true},
+        {"paused, a step onto it, then resumed: the run ends",
+         false,
+         {{toggle_pause}, {jump_to_fraction, before_last}, {step_forward}, {toggle_pause}},
+         {last - 1, last},
+         false},
+        {"paused at the end, resumed while looping: the next pass",
+         true,
+         {{toggle_pause}, {jump_to_fraction, 1}, {toggle_pause}, {step_forward}},
+         {last, 0},
+         true},
+        {"playing, a jump: the run ends", false, {{jump_to_fraction, 1}, {toggle_pause}}, {last},
+         false},
+        {"playing and looping, a jump: the next pass",
+         true,
+         {{jump_by_ms, 200000}, {toggle_pause}},
+         {last, 0},
+         true},
+    };
+    for (const Case& c : cases) {
+        SessionScript script;
+        script.commands = spaced(c.commands);
+        script.looping = c.looping;
+        SessionRun run = run_session(script);
+        std::vector<int64_t> targets;
+        std::vector<std::string> faults = session_faults(run, c.looping, &targets);
+        EXPECT_TRUE(faults.empty()) << c.what << joined(faults);
+        EXPECT_EQ(targets, c.targets) << c.what;
+        // The scripted commands and the one that ends the session with Escape.
+        EXPECT_EQ(run.commands.size() == c.commands.size() + 1, c.runs_to_the_last_command)
+            << c.what << ": " << run.commands.size() << " commands taken";
+        EXPECT_EQ(run.status, 0) << c.what;
+    }
+}
+
+// A jump past what the grid run has surveyed works a while before it shows
+// anything: the old music must stop as the command is taken, not after.
+TEST(Playback, AFarJumpIsSilentWhileItIsWorkedOut) {
+    const int64_t target = session_frame_at(143100);
+    size_t surveyed_at_stop = SIZE_MAX;
+    SessionScript script;
+    script.commands = {at(5, jump_to_fraction, fraction_of(143100))};
+    script.on_sound = [&](const OffscreenSound& sound) {
+        if (sound.kind == OffscreenSoundKind::stop && surveyed_at_stop == SIZE_MAX)
+            surveyed_at_stop = survey_log().frame_starts.size();
+    };
+    SessionRun run = run_session(script);
+    std::vector<int64_t> targets;
+    EXPECT_TRUE(session_faults(run, false, &targets).empty()) << joined(session_faults(run, false));
+    EXPECT_EQ(targets, std::vector<int64_t>{target});
+    EXPECT_LT(surveyed_at_stop, static_cast<size_t>(target)) << "the music stopped after the survey";
+}
+
+namespace {
+
+// A real display's clock: about a frame's time a picture, never on the grid.
+std::function<uint32_t(int64_t)> jittery_clock(uint32_t seed) {
+    return [seed](int64_t presented) {
+        uint64_t z = (static_cast<uint64_t>(seed) << 32) ^ static_cast<uint64_t>(presented);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        const int jitter = static_cast<int>((z ^ (z >> 31)) % 81) - 40;
+        return static_cast<uint32_t>(1000 + presented * (1000 / SESSION_FPS) + jitter);
+    };
+}
+
+// Everything a viewer can do, clicks on the bar at its ends included.
+TransportCommand random_command(std::mt19937& random) {
+    auto below = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    const int pick = below(100);
+    if (pick < 18) return {toggle_pause};
+    if (pick < 30) return {jump_by_ms, pick % 2 ? 5000.0 : -5000.0};
+    if (pick < 38) return {pick % 2 ? next_scene : previous_scene};
+    if (pick < 46) return {jump_to_fraction, below(10) / 10.0};  // a digit or Home
+    if (pick < 70) return {pick % 2 ? step_forward : step_back};
+    if (pick < 93) {
+        const int where = below(20);
+        if (where < 2) return {jump_to_fraction, static_cast<double>(where == 0)};
+        return {jump_to_fraction, std::uniform_real_distribution<double>(0, 1)(random)};
+    }
+    return {toggle_loop};
+}
+
+std::vector<ScriptedCommand> random_commands(uint32_t seed, int count) {
+    std::mt19937 random(seed);
+    std::vector<ScriptedCommand> commands;
+    int64_t presented = 3;
+    for (int i = 0; i < count; ++i) {
+        presented += std::uniform_int_distribution<int>(1, 5)(random);
+        commands.push_back({presented, random_command(random)});
+    }
+    return commands;
+}
+
+// PLAYBACK_SEEDS: one seed, or FIRST-LAST; 1 when unset.
+std::pair<uint32_t, uint32_t> seeds_asked() {
+    const char* text = std::getenv("PLAYBACK_SEEDS");
+    if (!text || !*text) return {1, 1};
+    char* end = nullptr;
+    unsigned long first = std::strtoul(text, &end, 10);
+    unsigned long last = *end == '-' ? std::strtoul(end + 1, &end, 10) : first;
+    return {static_cast<uint32_t>(first), static_cast<uint32_t>(std::max(first, last))};
+}
+
+}  // namespace
+
+// 200 commands drawn at random, on a clock that does not follow the frames, so
+// steps also begin from states real-clock frames built.
+TEST(PlaybackRandom, TwoHundredCommandsOnAJitteryClock) {
+    reference_run();
+    const auto [first, last] = seeds_asked();
+    for (uint32_t seed = first; seed <= last; ++seed) {
+        auto began = std::chrono::steady_clock::now();
+        // Looping at first, so that the run rarely ends before the commands do.
+        SessionScript script;
+        script.commands = random_commands(seed, 200);
+        script.real_clock = jittery_clock(seed);
+        script.looping = true;
+        SessionRun run = run_session(script);
+        std::vector<int64_t> targets;
+        std::vector<std::string> faults = session_faults(run, true, &targets);
+        EXPECT_TRUE(faults.empty()) << "seed " << seed << joined(faults);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        std::printf("seed %u: %zu commands taken, %zu pictures, %zu exact frames checked, "
+                    "%zu sound requests, %d fault(s), %.1f s\n",
+                    seed, run.commands.size() - (run.commands.size() > 200 ? 1 : 0),
+                    run.pictures.size(), targets.size(), run.sounds.size(),
+                    static_cast<int>(faults.size()), seconds);
+    }
+}
+
+namespace {
+
+struct Shown {
+    int64_t frame;
+    Screenshot picture;
+};
+
+}  // namespace
+
 // Looping: the second pass begins as a fresh start does, so its every frame is
-// the first pass's (at a frame a second, to keep two whole passes quick).
+// the first pass's (at a frame a second, to keep two whole passes quick), and
+// the first pass's music stops before the second's starts.
 TEST(Playback, EveryPassOfALoopShowsTheFirstPassFrames) {
     constexpr int64_t SLOW_FPS = 1;
     const size_t pass = static_cast<size_t>(last_frame_drawn(SLOW_FPS, 1)) + 1;
-    ControlledRun run = run_with_commands({}, 2 * pass + 3, true, SLOW_FPS);
-    ASSERT_EQ(run.status, 0);
-    ASSERT_EQ(run.shown.size(), 2 * pass + 3);
+    std::vector<Shown> shown;
+    OffscreenConfig config;
+    config.fps_num = SLOW_FPS;
+    config.on_frame = [&shown, pass](int64_t frame, const uint8_t* rgb, int w, int h) {
+        shown.push_back({frame, Screenshot{w, h, std::vector<uint8_t>(rgb, rgb + size_t(w) * h * 3)}});
+        if (shown.size() == 2 * pass + 3)
+            offscreen_reschedule_keys({{offscreen_frame_index(), KEY_ESCAPE}});
+    };
+    offscreen_configure(config);
+    rnd_reset();
+    ASSERT_EQ(run_demo({}, {}, false, true), 0);
+    ASSERT_EQ(shown.size(), 2 * pass + 3);
     for (size_t i = 0; i < pass + 3; ++i) {
-        const Shown& first = run.shown[i % pass];
-        const Shown& again = run.shown[pass + i];
+        const Shown& first = shown[i % pass];
+        const Shown& again = shown[pass + i];
         ASSERT_EQ(again.frame, first.frame) << "picture " << pass + i;
         EXPECT_EQ(differing_pixels(again.picture, first.picture), 0)
             << "frame " << first.frame << " of pass " << 2 + i / pass;
+    }
+    std::vector<OffscreenSoundKind> kinds;
+    for (const OffscreenSound& sound : offscreen_sound_log()) kinds.push_back(sound.kind);
+    using enum OffscreenSoundKind;
+    EXPECT_EQ(kinds, (std::vector<OffscreenSoundKind>{play, stop, play, stop, play}));
+    for (const OffscreenSound& sound : offscreen_sound_log()) {
+        if (sound.kind == play) {
+            EXPECT_EQ(sound.positions.at(0), 0);
+        }
     }
 }

@@ -194,13 +194,15 @@ namespace {
 // Plays `clip` from `start_frame` for about `seconds` through SDL's disk driver
 // (which takes buffers at the real-time pace) and returns what the device was
 // given; nothing when no device was opened.
-std::vector<int16_t> play_to_file(const AudioClip* clip, int64_t start_frame, double seconds) {
+std::vector<int16_t> play_to_file(const AudioClip* clip, int64_t start_frame, double seconds,
+                                  const std::function<void()>& meanwhile = {}) {
     std::string path = testing::TempDir() + "afterglow_sound_device.raw";
     std::remove(path.c_str());
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
     audio_play(clip, start_frame);
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    if (meanwhile) meanwhile();
     audio_close();
     std::vector<uint8_t> bytes;
     std::string error;
@@ -260,4 +262,43 @@ TEST(MusicPlayback, StartFrameZeroAndPastTheEnd) {
     EXPECT_TRUE(plays_music_from(played, 0));
     played = play_to_file(clip, clip->frames, 0.2);
     EXPECT_TRUE(played.empty()) << "the device was opened for nothing";
+}
+
+// Paused, the device is given silence and the music does not advance; let go,
+// it goes on from the very next sample: with the silence cut out, what the
+// device got is one stretch of the music, nothing heard twice or skipped.
+TEST(MusicPlayback, APauseFreezesTheMusicAndResumesAtTheNextSample) {
+    const Sound* sound = load_sound(MUSIC, 0);
+    ASSERT_NE(sound, nullptr) << load_error();
+    const AudioClip* clip = sound_clip(sound);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (clip->ready.load() < clip->frames && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const int64_t start = 82LL * clip->rate + 57;
+    auto pause_and_resume = [] {
+        audio_freeze(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        audio_freeze(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    };
+    std::vector<int16_t> played = play_to_file(clip, start, 0.4, pause_and_resume);
+    // Whole device buffers of silence are the pause's (and the paused new
+    // device's first ones): the music has none so long.
+    constexpr size_t BUFFER = 512 * 2;
+    std::vector<int16_t> heard;
+    size_t silent_buffers = 0;
+    for (size_t at = 0; at + BUFFER <= played.size(); at += BUFFER) {
+        const auto first = played.begin() + static_cast<long>(at);
+        if (std::all_of(first, first + BUFFER, [](int16_t v) { return v == 0; }))
+            ++silent_buffers;
+        else
+            heard.insert(heard.end(), first, first + BUFFER);
+    }
+    EXPECT_GE(silent_buffers, 20u) << "no pause was heard";
+    ASSERT_GT(heard.size(), 40000u);
+    const std::vector<int16_t>& music = clean_music().samples;
+    const size_t from = static_cast<size_t>(start) * 2;
+    ASSERT_LE(from + heard.size(), music.size());
+    EXPECT_TRUE(std::equal(heard.begin(), heard.end(), music.begin() + static_cast<long>(from)))
+        << "not one stretch of the music from the start sample";
 }

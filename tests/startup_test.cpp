@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "backends/offscreen/offscreen.h"
+#include "demo_run.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -15,7 +16,7 @@ std::unique_ptr<DemoState> start_fresh_run() {
     offscreen_configure({});
     rnd_reset();
     auto state = std::make_unique<DemoState>();
-    EXPECT_EQ(start_up(*state), 0);
+    EXPECT_EQ(start_up_for_test(*state), 0);
     end_graphics();
     return state;
 }

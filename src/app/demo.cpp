@@ -12,7 +12,7 @@ namespace {
 
 // The survey run: every frame up to the last seek time, nothing drawn.
 TimelineEnd survey(DemoState& state, int32_t last_ms) {
-    start_clock(state, [last_ms] { seek_survey(last_ms); });
+    start_pass(state, [last_ms] { seek_survey(last_ms); });
     TimelineEnd end = run_timeline(state, {}, seek_survey_done);
     rewind_run(state);
     return end;
@@ -36,7 +36,7 @@ bool begin_run(DemoState& state, std::vector<int32_t> seek_ms, bool clamp_to_las
         bool past_end = last_ms >= end_second(timeline().back().end_b) * 1000;
         if (!past_end && survey(state, last_ms) == TimelineEnd::escaped) return false;
     }
-    start_clock(state, [&seek_ms] {
+    start_pass(state, [&seek_ms] {
         if (!seek_ms.empty()) seek_to(seek_ms);
     });
     return true;

@@ -25,7 +25,7 @@ void begin_grid(GridRun& grid, const DemoState& viewer) {
     // As a fresh start: rewind_run keeps what was loaded; the clock's start
     // draws the first random numbers (its music is held back and dropped).
     rewind_run(*grid.state);
-    start_clock(*grid.state);
+    start_pass(*grid.state);
     grid.cursor = {};
     grid.begun = true;
 }
@@ -83,7 +83,7 @@ void survey_grid(GridRun& grid, const DemoState& viewer, int64_t last, SurveyDea
     }
     grid.runtime = runtime_snapshot();
     runtime_restore(viewer_runtime);
-    grid_survey_pause();
+    grid_survey_hand_back();
 }
 
 std::optional<TimelineEnd> jump_to_grid_frame(GridRun& grid, DemoState& viewer,
@@ -102,9 +102,11 @@ std::optional<TimelineEnd> jump_to_grid_frame(GridRun& grid, DemoState& viewer,
     viewer = *from.state;
     cursor = from.cursor;
     runtime_restore(from.runtime);
-    stop_sounds();
     blacken_capture();
     blacken_screen();
+    // A checkpoint is taken after the frame before's cls, which the survey
+    // counts as this frame's first call: the replay must begin with it.
+    if (from.frame > 0) cls();
     viewer.start_ms = seek_replay(from.frame, std::move(drawn), target);
     timing.plan_ms = ms_since(start);
     for (int64_t frame = from.frame; seeking(); ++frame) {
@@ -113,7 +115,11 @@ std::optional<TimelineEnd> jump_to_grid_frame(GridRun& grid, DemoState& viewer,
         bool was_drawn = plan[static_cast<size_t>(std::min(frame, target))];
         (was_drawn ? timing.drawn_ms : timing.silent_ms) += ms_since(start);
         ++(was_drawn ? timing.drawn_frames : timing.silent_frames);
-        if (end) return end;
+        if (end) {
+            // The target may be the timeline's last frame.
+            if (!seeking()) timings.push_back(timing);
+            return end;
+        }
     }
     timings.push_back(timing);
     return std::nullopt;

@@ -45,9 +45,6 @@ void survey_grid(GridRun& grid, const DemoState& viewer, int64_t last, SurveyDea
 // The last frame of the timeline on the grid.
 int64_t last_grid_frame();
 
-// Makes the viewer's run show grid frame `target` (clamped to the timeline),
-// exactly; the frames it replays reach `observer`. Returns the run's end if
-// the timeline ended (Escape during the replay), else nullopt.
 // Where a jump's time went, for benchmarks.
 struct JumpTiming {
     int64_t target = 0;
@@ -61,6 +58,10 @@ struct JumpTiming {
 // Every jump's, in order (a few dozen bytes each).
 const std::vector<JumpTiming>& jump_timings();
 
+// Makes the viewer's run show grid frame `target` (clamped to the timeline),
+// exactly; the frames it replays reach `observer`. Returns the run's end if
+// the timeline ended (Escape during the replay, or the target is its last
+// frame), else nullopt. The caller silences the music first.
 std::optional<TimelineEnd> jump_to_grid_frame(GridRun& grid, DemoState& viewer,
                                               TimelineCursor& cursor, int64_t target,
                                               const FrameObserver& observer);

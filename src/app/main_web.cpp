@@ -49,7 +49,7 @@ void play(bool again) {
     if (again) {
         // Begun as a fresh start: the last run's feedback textures and screen go too.
         stop_sounds();
-        restart_run(*web.state);
+        start_afresh(*web.state);
         web.seek_ms.clear();
     }
     if (!again && !begin_run(*web.state, web.seek_ms, true)) return run_ended();

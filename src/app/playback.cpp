@@ -37,26 +37,57 @@ FrameObserver noting(Playback& playback) {
     return [&playback](const FrameRecord& record) { note_frame(playback, record); };
 }
 
-void resume_music(Playback& playback) {
-    if (!playback.paused) play_sound_from(playback.state->house, playback.state->clock());
+// Not at the timeline's end, where the run ends or begins again.
+void play_music_from_clock(Playback& playback) {
+    if (playback.cursor.scene < timeline().size())
+        play_sound_from(playback.state->house, playback.state->clock());
+}
+
+// A pass ends: looping, the next begins as a fresh start does; paused (a jump
+// or step onto the last frame), the run stands there until resumed; else the
+// run ends.
+std::optional<TimelineEnd> pass_ended(Playback& playback) {
+    if (playback.paused) return std::nullopt;
+    if (!playback.looping) return TimelineEnd::finished;
+    start_afresh(*playback.state);
+    playback.cursor = {};
+    playback.on_grid = clock_follows_frames();
+    return std::nullopt;
+}
+
+// After a jump or step has shown its frame: the music goes on from there
+// (while paused, from the resume).
+std::optional<TimelineEnd> moved(Playback& playback, std::optional<TimelineEnd> end) {
+    playback.on_grid = true;
+    if (end == TimelineEnd::finished) return pass_ended(playback);
+    if (end) return end;
+    if (!playback.paused) play_music_from_clock(playback);
+    return std::nullopt;
+}
+
+// Silent from the moment the command is taken: a jump may survey for a while.
+void stop_music_for_move(Playback& playback) {
+    stop_sounds();
+    playback.music_moved = playback.paused;
 }
 
 std::optional<TimelineEnd> jump(Playback& playback, int64_t target) {
-    std::optional<TimelineEnd> end = jump_to_grid_frame(playback.grid, *playback.state,
-                                                        playback.cursor, target, noting(playback));
-    if (!end) resume_music(playback);
-    return end;
+    stop_music_for_move(playback);
+    return moved(playback, jump_to_grid_frame(playback.grid, *playback.state, playback.cursor,
+                                              target, noting(playback)));
 }
 
-// One frame on from the one on screen, at the next grid reading after it.
+// One frame on from the one on screen, at the next grid reading after it. A
+// run built by real-clock frames is not the grid run: that step is a jump.
 std::optional<TimelineEnd> step_forward(Playback& playback) {
     int64_t next = seek_frame_at(playback.position_ms + 1);
     if (next > last_grid_frame()) return std::nullopt;
+    if (!playback.on_grid) return jump(playback, next);
+    stop_music_for_move(playback);
     playback.state->start_ms = seek_replay(next, {}, next);
-    while (seeking())
-        if (auto end = timeline_frame(*playback.state, playback.cursor, noting(playback)))
-            return end;
-    return std::nullopt;
+    std::optional<TimelineEnd> end;
+    while (seeking() && !end) end = timeline_frame(*playback.state, playback.cursor, noting(playback));
+    return moved(playback, end);
 }
 
 // The index into timeline() of the scene on screen.
@@ -64,14 +95,21 @@ size_t scene_index(const Playback& playback) {
     return static_cast<size_t>(std::max(playback.scene, 1) - 1);
 }
 
+// Pausing freezes the music where it is and resuming lets it go on, so no
+// stretch of it is heard twice; after a jump or step while paused it starts
+// again from the clock's sample.
 void set_paused(Playback& playback, bool paused) {
     if (paused == playback.paused) return;
     playback.paused = paused;
     hold_clock(paused);
-    if (paused)
-        stop_sounds();
-    else
-        resume_music(playback);
+    if (paused) {
+        pause_sounds(true);
+    } else if (playback.music_moved) {
+        playback.music_moved = false;
+        play_music_from_clock(playback);
+    } else {
+        pause_sounds(false);
+    }
 }
 
 std::optional<TimelineEnd> obey(Playback& playback, const TransportCommand& command) {
@@ -130,27 +168,27 @@ std::optional<TimelineEnd> paused_step(Playback& playback) {
 }
 
 std::optional<TimelineEnd> run_frame(Playback& playback) {
+    const bool replaying = seeking();
     std::optional<TimelineEnd> end = timeline_frame(*playback.state, playback.cursor,
                                                     noting(playback));
-    if (end == TimelineEnd::finished && playback.looping) {
-        restart_run(*playback.state);
-        playback.cursor = {};
-        return std::nullopt;
-    }
-    if (!end && playback.touched && !seeking()) survey_ahead(playback, PLAYING_SURVEY);
+    if (!replaying) playback.on_grid = clock_follows_frames();
+    if (end == TimelineEnd::finished) return pass_ended(playback);
+    if (!end && playback.controls_used && !seeking()) survey_ahead(playback, PLAYING_SURVEY);
     return end;
 }
 
 }  // namespace
 
-void restart_run(DemoState& state) {
+void start_afresh(DemoState& state) {
+    // The last pass's music, frozen or playing, is not this one's.
+    stop_sounds();
     // A run ended while paused left its clock held.
     hold_clock(false);
     rewind_run(state);
     blacken_capture();
     blacken_screen();
     restart_frame_clock();
-    start_clock(state);
+    start_pass(state);
 }
 
 std::unique_ptr<Playback> start_playback(DemoState& state, bool looping,
@@ -159,6 +197,7 @@ std::unique_ptr<Playback> start_playback(DemoState& state, bool looping,
     playback->state = &state;
     playback->looping = looping;
     playback->observer = observer;
+    playback->on_grid = clock_follows_frames();
     int64_t num = 60, den = 1;
     seek_frame_rate(num, den);
     playback->scene_starts = scene_first_frames(num, den);
@@ -172,7 +211,7 @@ std::optional<TimelineEnd> playback_step(Playback& playback) {
     if (!seeking()) {
         TransportCommand command;
         while (take_transport_command(command)) {
-            playback.touched = true;
+            playback.controls_used = true;
             if (std::optional<TimelineEnd> end = obey(playback, command)) return end;
         }
     }

@@ -15,7 +15,13 @@ struct Playback {
     FrameObserver observer;
     bool looping = false;
     bool paused = false;
-    bool touched = false;  // a command has been taken
+    bool controls_used = false;  // the viewer has used a control
+    // The run on screen was built by grid frames (a jump or step, or a clock
+    // that follows frames): a step forward can go on from it.
+    bool on_grid = false;
+    // A jump or step while paused stopped the music: resuming starts it from
+    // the clock's sample instead of letting the frozen music go on.
+    bool music_moved = false;
     int32_t position_ms = 0;  // the reading the frame on screen was drawn with
     int scene = 1;            // the frame on screen's
     GridRun grid;
@@ -23,7 +29,7 @@ struct Playback {
     std::vector<int32_t> cuts_ms;
 };
 
-// A playback of `state`, whose clock has started (start_clock or begin_run).
+// A playback of `state`, whose clock has started (start_pass or begin_run).
 std::unique_ptr<Playback> start_playback(DemoState& state, bool looping,
                                          const FrameObserver& observer = {});
 // One step: the viewer's commands, then a frame, or the paused picture shown
@@ -34,4 +40,4 @@ std::optional<TimelineEnd> playback_step(Playback& playback);
 TimelineEnd run_playback(Playback& playback);
 // The run begun again from its start as a fresh start has it: state, random
 // numbers, drawing state, black feedback textures and screen, music, clock.
-void restart_run(DemoState& state);
+void start_afresh(DemoState& state);

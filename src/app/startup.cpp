@@ -91,7 +91,7 @@ int open_and_load(DemoState& state) {
     return 0;
 }
 
-void start_clock(DemoState& state, const std::function<void()>& before_music) {
+void start_pass(DemoState& state, const std::function<void()>& before_music) {
     fill_sprite_tables(state);
     if (before_music) before_music();
     play_sound(state.house);
@@ -108,8 +108,3 @@ void rewind_run(DemoState& state) {
     reset_drawing_state();
 }
 
-int start_up(DemoState& state) {
-    int status = open_and_load(state);
-    if (status == 0) start_clock(state);
-    return status;
-}

@@ -13,15 +13,13 @@ constexpr int EXIT_NO_DISPLAY = 255;
 #endif
 constexpr int EXIT_BAD_DATA = 1;
 
-// Everything before the first frame: folder, display, capture textures, pictures,
-// tables, first random draws, music and clock. Returns 0, or the exit status
-// after printing one line to standard error.
-int start_up(DemoState& state);
-// Its two halves: what is opened and loaded once (returns as start_up does),
-// and what a second run of the timeline repeats: the first draws, the music and
-// the clock. `before_music` runs right before the music starts.
+// Everything before the first frame, in two halves: what is opened and loaded
+// once (folder, display, capture textures, pictures, tables; returns 0, or the
+// exit status after printing one line to standard error), and what every pass
+// of the timeline begins with: the first random draws, the music, the clock
+// and the clear colour. `before_music` runs right before the music starts.
 int open_and_load(DemoState& state);
-void start_clock(DemoState& state, const std::function<void()>& before_music = {});
+void start_pass(DemoState& state, const std::function<void()>& before_music = {});
 // Puts back everything a run of the timeline changes (the state's variables and
 // tables, the random generator, the drawing state), keeping what was loaded.
 void rewind_run(DemoState& state);

@@ -33,8 +33,11 @@ uint32_t backend_millisecs();
 int backend_take_presses(int key);
 // Starts a clip playing now from sample frame `start_frame`; clips mix, none loops.
 void backend_play(const AudioClip* clip, int64_t start_frame);
-// Silences every clip that is playing.
+// Drops every clip that is playing, and any freeze.
 void backend_stop_sounds();
+// Freezes the clips playing where they are: the output is silent and they do
+// not advance until let go. Clips started meanwhile are frozen too.
+void backend_pause_sounds(bool paused);
 
 // Playback controls. Nothing here happens until a viewer presses a key, moves
 // the mouse or touches the page: a run nobody touches is presented as before.

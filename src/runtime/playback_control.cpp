@@ -20,3 +20,11 @@ void play_sound_from(const Sound* sound, int32_t ms) {
     int64_t frame = int64_t{ms} * clip->rate / 1000;
     if (frame < clip->frames) backend_play(clip, frame);
 }
+
+void pause_sounds(bool paused) {
+    backend_pause_sounds(paused);
+}
+
+bool clock_follows_frames() {
+    return backend_clock_follows_frames();
+}

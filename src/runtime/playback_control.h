@@ -16,3 +16,8 @@ void show_transport(const TransportView& view);
 void restart_frame_clock();
 // Starts a sound `ms` milliseconds into it (nothing past its end).
 void play_sound_from(const Sound* sound, int32_t ms);
+// Freezes the sounds playing where they are (silence, nothing advances), or
+// lets them go on; stop_sounds drops them, frozen or not.
+void pause_sounds(bool paused);
+// Whether the clock reads frame i's grid time in frame i (a virtual clock).
+bool clock_follows_frames();

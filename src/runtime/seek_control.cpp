@@ -12,6 +12,7 @@
 #include "runtime/backend.h"
 #include "runtime/draw_state.h"
 #include "runtime/gl_shadow.h"
+#include "runtime/run_clock.h"
 #include "seek/seek_plan.h"
 #include "seek/survey_recorder.h"
 
@@ -30,13 +31,10 @@ struct SeekRun {
     int64_t plan_end = 0;
     int64_t replay_end = 0;  // the replay runs normally from this frame on
     bool keys_muted = false;  // a survey between a run's frames leaves its keys alone
-    bool clock_held = false;
-    uint32_t held_ms = 0;
-    // A virtual clock, for back ends whose own clock runs in real time (and
-    // for every survey, so a back end's frame count starts afresh after it).
-    bool virtual_clock = false;
-    uint32_t origin_ms = 0;
-    uint32_t real_offset_ms = 0;  // after a virtual stretch the real clock goes on from there
+    // Virtual while a seek runs on a back end whose own clock runs in real
+    // time, and for every survey, so a back end's frame count starts afresh
+    // after it.
+    RunClock clock;
     const AudioClip* held_clip = nullptr;
     uint32_t held_since_ms = 0;
     int viewport_w = 0, viewport_h = 0;
@@ -53,10 +51,6 @@ int64_t frame_at(int32_t ms) {
     return (static_cast<int64_t>(ms) * seek.rate_num + per_frame - 1) / per_frame;
 }
 
-void start_virtual_clock(bool on) {
-    seek.origin_ms = runtime_clock();
-    seek.virtual_clock = on;
-}
 
 // GL saw none of the silent frames' changes (or another run's): give it the layer's state.
 void tell_gl_the_drawing_state() {
@@ -79,11 +73,7 @@ void start_held_sound(uint32_t now) {
 
 void finish() {
     uint32_t now = runtime_clock();
-    if (seek.clock_held)
-        seek.held_ms = now;
-    else if (seek.virtual_clock)
-        seek.real_offset_ms = now - backend_millisecs();
-    seek.virtual_clock = false;
+    clock_end(seek.clock, now);
     seek.mode = Mode::off;
     draw_live();
     start_held_sound(now);
@@ -116,7 +106,7 @@ void seek_survey(int32_t last_ms) {
     seek.frame = 0;
     seek.survey_last = frame_at(last_ms);
     seek.survey_done = false;
-    start_virtual_clock(true);
+    clock_begin(seek.clock, ClockSource::surveying, runtime_clock());
     survey_begin(seek.viewport_w, seek.viewport_h);
     survey_set_frame(0);
 }
@@ -136,7 +126,9 @@ void seek_to(const std::vector<int32_t>& targets_ms) {
     seek.drawn = plan_frames_to_draw(survey_log(), seek.shown, seek.plan_end);
     seek.mode = Mode::replay;
     seek.frame = 0;
-    start_virtual_clock(!backend_clock_follows_frames());
+    clock_begin(seek.clock,
+                backend_clock_follows_frames() ? ClockSource::following : ClockSource::replaying,
+                runtime_clock());
     settle_replay_frame();
 }
 
@@ -153,10 +145,7 @@ bool seeking() {
 }
 
 uint32_t runtime_clock() {
-    if (seek.virtual_clock) return seek.origin_ms + frames_ms(seek.frame);
-    // A replay on a clock that follows frames reads the frames it runs.
-    if (seek.clock_held && seek.mode == Mode::off) return seek.held_ms;
-    return backend_millisecs() + seek.real_offset_ms;
+    return clock_reading(seek.clock, clock_is_virtual(seek.clock) ? frames_ms(seek.frame) : 0);
 }
 
 bool seek_shows_frame() {
@@ -175,7 +164,7 @@ void seek_next_frame() {
         return;
     }
     // A shown frame has already moved a frame-following clock on.
-    if (!shown && !seek.virtual_clock) backend_skip_frame();
+    if (!shown && !clock_is_virtual(seek.clock)) backend_skip_frame();
     settle_replay_frame();
 }
 
@@ -214,8 +203,7 @@ void grid_survey_resume(int64_t frame) {
     seek.survey_done = false;
     seek.keys_muted = true;
     // The grid's own clock: frame i reads i's time after a start of 0.
-    seek.virtual_clock = true;
-    seek.origin_ms = 0;
+    clock_begin(seek.clock, ClockSource::surveying, 0);
     survey_set_frame(frame);
 }
 
@@ -223,9 +211,9 @@ int64_t grid_survey_frame() {
     return seek.frame;
 }
 
-void grid_survey_pause() {
+void grid_survey_hand_back() {
     seek.mode = Mode::off;
-    seek.virtual_clock = false;
+    clock_put_aside(seek.clock);
     seek.keys_muted = false;
     // The surveyed run's music is not the viewer's.
     seek.held_clip = nullptr;
@@ -248,12 +236,11 @@ int32_t seek_replay(int64_t from, std::vector<bool> drawn, int64_t target) {
     uint32_t start_ms = 0;
     if (backend_clock_follows_frames()) {
         backend_set_frame(from);
-        seek.virtual_clock = false;
-        start_ms = backend_millisecs() + seek.real_offset_ms - frames_ms(from);
+        clock_begin(seek.clock, ClockSource::following, 0);
+        start_ms = runtime_clock() - frames_ms(from);
     } else {
-        seek.origin_ms = now - frames_ms(from);
-        seek.virtual_clock = true;
-        start_ms = seek.origin_ms;
+        clock_begin(seek.clock, ClockSource::replaying, now - frames_ms(from));
+        start_ms = seek.clock.origin_ms;
     }
     gl_api_silence(false);
     tell_gl_the_drawing_state();
@@ -262,12 +249,7 @@ int32_t seek_replay(int64_t from, std::vector<bool> drawn, int64_t target) {
 }
 
 void hold_clock(bool held) {
-    if (held == seek.clock_held) return;
-    if (held)
-        seek.held_ms = runtime_clock();
-    else
-        seek.real_offset_ms = seek.held_ms - backend_millisecs();
-    seek.clock_held = held;
+    clock_hold(seek.clock, held, runtime_clock());
 }
 
 bool seek_mutes_keys() {

@@ -45,7 +45,7 @@ int32_t seek_frame_ms(int64_t frame);
 void grid_survey_resume(int64_t frame);
 int64_t grid_survey_frame();  // the frame it has got to
 // Hands GL back, told the drawing state of the run now current.
-void grid_survey_pause();
+void grid_survey_hand_back();
 // A replay of grid frames `from` to `target` on the run now current (put back
 // by the caller to its state before `from`): `drawn` frames drawn unseen, the
 // target shown, then a normal run. Returns the start the run's scene clock

@@ -243,9 +243,9 @@ case "$case_name" in
       ffmpeg -loglevel error -f x11grab -draw_mouse 0 -video_size 640x480 -i "$DISPLAY+$X,$Y" -frames:v 1 \
         -f rawvideo -pix_fmt rgb24 -y "$1"
     }
-    "$bin_dir/afterglow-render" --frames "$work/stills" --at 79.5,79.516 >/dev/null ||
+    "$bin_dir/afterglow-render" --frames "$work/stills" --at 79.5,79.516,5 >/dev/null ||
       fail "the renderer wrote no stills"
-    for still in t0079.500 t0079.516; do
+    for still in t0079.500 t0079.516 t0005.000; do
       ffmpeg -loglevel error -i "$work/stills/$still.png" -f rawvideo -pix_fmt rgb24 -y "$work/$still.rgb"
     done
     # Above the bar (its top is 45 pixels from the bottom at this size) the
@@ -293,6 +293,13 @@ PY
     Y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $4}')
     bad=$(same_above_bar "$(grab "$work/back" && echo "$work/back")" "$work/t0079.516.rgb") ||
       fail "back in the window, the paused frame differs in $bad pixels"
+    # Onto a whole second in the opening, whose clear colour is not black:
+    # the replay begins from a checkpoint and must still begin with the clear.
+    xdotool key Home; sleep 1; xdotool key Right
+    sleep 2
+    grab "$work/whole"
+    bad=$(same_above_bar "$work/whole" "$work/t0005.000.rgb") ||
+      fail "Home then Right (5.0 s) differs from the renderer's frame in $bad pixels"
     xdotool key space
     sleep 0.5
     grab "$work/r1"; sleep 0.5; grab "$work/r2"

@@ -358,3 +358,35 @@ def load_and_start(session, url, seconds=120):
     session.wait_state('ready', seconds)
     session.click('#start')
     session.wait_state('playing', seconds)
+
+
+@contextlib.contextmanager
+def served_copy(dist, leave_out=None):
+    """Serves a copy of dist, without leave_out if given, so that a case may
+    change it; yields its base URL."""
+    if not os.path.isfile(os.path.join(dist, 'index.html')):
+        raise Failure('%s/index.html is missing (make web builds it)' % dist)
+    with tempfile.TemporaryDirectory(prefix='afterglow-web-') as work:
+        copy = os.path.join(work, 'afterglow-web')
+        shutil.copytree(dist, copy)
+        if leave_out:
+            os.remove(os.path.join(copy, leave_out))
+        with served(copy) as url:
+            yield url
+
+
+def wait_for(what, seconds, probe):
+    """Polls probe until it returns something true; returns that."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure('expected %s within %g s' % (what, seconds))
+        time.sleep(0.05)
+
+
+def transport_view(session):
+    """What the page's bar shows: position, length, scene, paused, looping."""
+    return session.script('return Module.afterglowPage.transport.view')

@@ -12,6 +12,14 @@
 
 namespace {
 
+// A channel's sample frame is `base` at clock `since_ms`, advancing with the
+// clock while the output is not frozen.
+struct OffscreenChannel {
+    int rate;
+    int64_t base;
+    uint32_t since_ms;
+};
+
 struct Offscreen {
     OffscreenConfig config;
     EGLDisplay display = EGL_NO_DISPLAY;
@@ -22,6 +30,9 @@ struct Offscreen {
     int width = 0, height = 0;
     std::vector<uint8_t> pixels;
     OffscreenPlay last_play;
+    std::vector<OffscreenChannel> channels;
+    bool sound_frozen = false;
+    std::vector<OffscreenSound> sound_log;
     int64_t presented = 0;
     size_t next_command = 0;
     OffscreenTransport transport;
@@ -67,6 +78,23 @@ void read_virtual_screen(std::vector<uint8_t>& out) {
     for (int y = 0; y < off.height / 2; ++y)
         std::swap_ranges(out.begin() + y * row, out.begin() + (y + 1) * row,
                          out.begin() + (off.height - 1 - y) * row);
+}
+
+int64_t channel_position(const OffscreenChannel& channel, uint32_t now) {
+    if (off.sound_frozen) return channel.base;
+    return channel.base + int64_t{static_cast<int32_t>(now - channel.since_ms)} * channel.rate / 1000;
+}
+
+std::vector<int64_t> channel_positions() {
+    std::vector<int64_t> positions;
+    for (const OffscreenChannel& channel : off.channels)
+        positions.push_back(channel_position(channel, backend_millisecs()));
+    return positions;
+}
+
+void log_sound(OffscreenSoundKind kind, std::vector<int64_t> positions) {
+    off.sound_log.push_back({kind, off.presented, backend_millisecs(), std::move(positions)});
+    if (off.config.on_sound) off.config.on_sound(off.sound_log.back());
 }
 
 }  // namespace
@@ -125,6 +153,9 @@ bool backend_open(int width, int height, std::string& error) {
     off.presented = 0;
     off.next_command = 0;
     off.transport = {};
+    off.channels.clear();
+    off.sound_frozen = false;
+    off.sound_log.clear();
     return true;
 }
 
@@ -156,6 +187,7 @@ void backend_use_window(bool) {}
 void backend_use_every_refresh(bool) {}
 
 uint32_t backend_millisecs() {
+    if (off.config.real_clock) return off.config.clock_origin_ms + off.config.real_clock(off.presented);
     int64_t ms = offscreen_frame_ms(off.frame, off.config.fps_num, off.config.fps_den);
     return off.config.clock_origin_ms + static_cast<uint32_t>(ms);
 }
@@ -166,24 +198,45 @@ int backend_take_presses(int key) {
     return static_cast<int>(taken);
 }
 
+// Nothing sounds here; what would have is logged for whoever asks.
 void backend_play(const AudioClip* clip, int64_t start_frame) {
-    // Nothing sounds here; what would have is kept for whoever asks.
     off.last_play = OffscreenPlay{clip->rate, start_frame};
+    off.channels.push_back({clip->rate, start_frame, backend_millisecs()});
+    log_sound(OffscreenSoundKind::play, {start_frame});
 }
 
 OffscreenPlay offscreen_last_play() {
     return off.last_play;
 }
 
-// Nothing plays here; the last play stays on record for the tests.
-void backend_stop_sounds() {}
+const std::vector<OffscreenSound>& offscreen_sound_log() {
+    return off.sound_log;
+}
+
+// The last play stays on record for the tests.
+void backend_stop_sounds() {
+    log_sound(OffscreenSoundKind::stop, channel_positions());
+    off.channels.clear();
+    off.sound_frozen = false;
+}
+
+void backend_pause_sounds(bool paused) {
+    if (paused == off.sound_frozen) return;
+    const uint32_t now = backend_millisecs();
+    for (OffscreenChannel& channel : off.channels) {
+        channel.base = channel_position(channel, now);
+        channel.since_ms = now;
+    }
+    off.sound_frozen = paused;
+    log_sound(paused ? OffscreenSoundKind::pause : OffscreenSoundKind::resume, channel_positions());
+}
 
 void backend_skip_frame() {
     ++off.frame;
 }
 
 bool backend_clock_follows_frames() {
-    return true;
+    return !off.config.real_clock;
 }
 
 void backend_frame_rate(int64_t& num, int64_t& den) {
@@ -196,6 +249,7 @@ bool backend_take_command(TransportCommand& command) {
     if (off.next_command >= commands.size() || commands[off.next_command].presented > off.presented)
         return false;
     command = commands[off.next_command++].command;
+    if (off.config.on_command) off.config.on_command(command);
     return true;
 }
 
@@ -210,6 +264,7 @@ void backend_present_again(unsigned, int, int) {
     ++off.presented;
 }
 
+// A real clock ignores it; the frame count still names the frames handed on.
 void backend_set_frame(int64_t frame) {
     off.frame = frame;
 }

@@ -21,6 +21,7 @@ struct Output {
     SDL_AudioDeviceID device = 0;
     int rate = 0;
     bool failed = false;
+    bool frozen = false;  // a paused run: silence, and no channel advances
     std::vector<Channel> channels;
 };
 Output out;
@@ -29,6 +30,7 @@ void mix(void*, Uint8* stream, int length) {
     auto* dest = reinterpret_cast<int16_t*>(stream);
     const int64_t frames = length / static_cast<int>(2 * sizeof(int16_t));
     std::fill(dest, dest + frames * 2, 0);
+    if (out.frozen) return;
     for (Channel& ch : out.channels) {
         clip_mix_into(*ch.clip, ch.position, dest, frames);
         ch.position += frames;
@@ -69,9 +71,23 @@ void audio_play(const AudioClip* clip, int64_t start_frame) {
 }
 
 void audio_stop_all() {
-    if (out.device == 0) return;
+    if (out.device == 0) {
+        out.frozen = false;
+        return;
+    }
     SDL_LockAudioDevice(out.device);
     out.channels.clear();
+    out.frozen = false;
+    SDL_UnlockAudioDevice(out.device);
+}
+
+void audio_freeze(bool frozen) {
+    if (out.device == 0) {
+        out.frozen = frozen;
+        return;
+    }
+    SDL_LockAudioDevice(out.device);
+    out.frozen = frozen;
     SDL_UnlockAudioDevice(out.device);
 }
 
@@ -80,4 +96,5 @@ void audio_close() {
     out.device = 0;
     out.channels.clear();
     out.failed = false;
+    out.frozen = false;
 }

@@ -15,8 +15,8 @@ RefreshPacing every_refresh_at(double refresh_hz, int refreshes) {
 
 }  // namespace
 
-RefreshPacing pacing_for_refresh(double refresh_hz, bool every_refresh) {
-    if (every_refresh || refresh_hz <= FASTEST_FRAME_PER_REFRESH_HZ)
+RefreshPacing pacing_for_refresh(double refresh_hz, double uncertainty_hz, bool every_refresh) {
+    if (every_refresh || refresh_hz - uncertainty_hz <= FASTEST_FRAME_PER_REFRESH_HZ)
         return every_refresh_at(refresh_hz, 1);
     const double per_frame = refresh_hz / 60;
     const int whole = static_cast<int>(std::lround(per_frame));

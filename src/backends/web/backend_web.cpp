@@ -19,7 +19,9 @@
 
 #include "backends/sdl/held_picture.h"
 #include "backends/sdl/letterbox.h"
+#include "backends/sdl/refresh_pacing.h"
 #include "backends/sdl/transport_keys.h"
+#include "backends/web/browser_keys.h"
 #include "gl/gl.h"
 #include "media/audio_clip.h"
 #include "runtime/backend.h"
@@ -176,8 +178,8 @@ int backend_take_presses(int key) {
 }
 
 // The page measures the display's refresh while it waits for its click and
-// paces the frames by it: 60 a second on a display faster than 85 Hz, else one
-// per refresh. A seek runs its frames at that rate too.
+// paces the frames by it (afterglow_pacing). A seek runs its frames at that
+// rate too.
 void backend_frame_rate(int64_t& num, int64_t& den) {
     num = EM_ASM_INT({ return Module.afterglowPage.frameRate()[0]; });
     den = EM_ASM_INT({ return Module.afterglowPage.frameRate()[1]; });
@@ -193,6 +195,26 @@ void backend_play(const AudioClip* clip, int64_t start_frame) {
 
 void backend_stop_sounds() {
     EM_ASM(Module.afterglowPage.sound.stopAll());
+}
+
+void backend_pause_sounds(bool paused) {
+    EM_ASM({ Module.afterglowPage.sound.freeze($0); }, paused);
+}
+
+// The page paces its frames by the window's rule, given the refresh it has
+// measured: field 0 and 1 the frame rate as num / den, 2 and 3 the least and
+// most refreshes a frame is shown for.
+extern "C" EMSCRIPTEN_KEEPALIVE int afterglow_pacing(double refresh_hz, double uncertainty_hz,
+                                                    int every_refresh, int field) {
+    const RefreshPacing pacing = pacing_for_refresh(refresh_hz, uncertainty_hz, every_refresh != 0);
+    const int64_t fields[] = {pacing.fps_num, pacing.fps_den, pacing.refreshes_least,
+                              pacing.refreshes_most};
+    return field >= 0 && field < 4 ? static_cast<int>(fields[field]) : 0;
+}
+
+// Whether the page keeps a key from the browser (browser_keys.h).
+extern "C" EMSCRIPTEN_KEEPALIVE int afterglow_viewer_key(int key_code, int keypad) {
+    return browser_viewer_key(key_code, keypad != 0);
 }
 
 // The page's transport bar and taps (web/page.js).

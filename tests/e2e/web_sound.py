@@ -1,0 +1,214 @@
+"""Sound: what reaches the page's audio destination is the music, sample for
+sample, from the start or after a seek."""
+
+import array
+import base64
+import os
+import struct
+import subprocess
+import time
+
+import web_driver
+from web_driver import Failure, served_copy
+
+# Music: every connection the page makes to its audio destination goes through
+# a tap, which an AudioWorklet on the audio thread records (a busy main thread
+# delays its messages, loses none). The page's AudioContext is made here, at
+# the music's rate, before the page loads, so the recorder is ready before any
+# sound; the page's `new AudioContext(...)` gets it.
+RECORDER = r"""
+(() => {
+  const rate = %d;
+  const connect = AudioNode.prototype.connect;
+  const context = new AudioContext({ sampleRate: rate });
+  const tap = context.createGain();
+  connect.call(tap, context.destination);
+  const recorder = window.afterglowRecorder = { context, ready: false, asked: [], chunks: [] };
+  const processor = `registerProcessor('recorder', class extends AudioWorkletProcessor {
+    process(inputs) {
+      const input = inputs[0], silence = new Float32Array(128);
+      this.port.postMessage([currentFrame, (input[0] || silence).slice(),
+                             (input[1] || input[0] || silence).slice()]);
+      return true;
+    }
+  });`;
+  const module = URL.createObjectURL(new Blob([processor], { type: 'text/javascript' }));
+  context.audioWorklet.addModule(module).then(() => {
+    const node = new AudioWorkletNode(context, 'recorder',
+      { numberOfInputs: 1, numberOfOutputs: 1, channelCount: 2, channelCountMode: 'explicit' });
+    node.port.onmessage = (event) => recorder.chunks.push(event.data);
+    // Pulled by the destination, silently.
+    const mute = context.createGain();
+    mute.gain.value = 0;
+    connect.call(tap, node);
+    connect.call(node, mute);
+    connect.call(mute, context.destination);
+    recorder.ready = true;
+  }, (error) => { recorder.error = String(error); });
+  AudioNode.prototype.connect = function (target, ...rest) {
+    return connect.call(this, target === context.destination ? tap : target, ...rest);
+  };
+  window.AudioContext = function (options) {
+    recorder.asked.push({ sampleRate: options && options.sampleRate, frame: recorder.frame() });
+    return context;
+  };
+  recorder.frame = () => Math.round(context.currentTime * rate);
+  // Frames [from, from + count) as base64 interleaved float32, and how many
+  // of them were never recorded.
+  recorder.take = (from, count) => {
+    const out = new Float32Array(count * 2), seen = new Uint8Array(count);
+    for (const [frame, left, right] of recorder.chunks) {
+      for (let i = 0; i < left.length; ++i) {
+        const at = frame + i - from;
+        if (at < 0 || at >= count) continue;
+        out[2 * at] = left[i];
+        out[2 * at + 1] = right[i];
+        seen[at] = 1;
+      }
+    }
+    const bytes = new Uint8Array(out.buffer);
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return [btoa(text), count - seen.reduce((sum, x) => sum + x, 0)];
+  };
+})();
+"""
+
+RECORD_SECONDS = 4
+# The program's decoder and ffmpeg's are both float Vorbis decoders; their
+# results may round to different 16-bit values now and then.
+SAMPLE_SLACK = 2
+# A seek starts the music at the first frame at or after its target.
+SEEK_SLACK_S = 0.05
+LOUD = 1000  # of 32768: where the music is found in what was heard
+
+
+def vorbis_rate(ogg):
+    with open(ogg, 'rb') as stream:
+        head = stream.read(4096)
+    at = head.find(b'\x01vorbis')
+    if at < 0:
+        raise Failure('%s: no Vorbis identification header' % ogg)
+    return struct.unpack('<I', head[at + 12:at + 16])[0]
+
+
+def music_reference(ogg, seconds):
+    """The music's first seconds as interleaved 16-bit values, rounded as the
+    program rounds its decoder's floats (towards zero)."""
+    decoded = subprocess.run(
+        ['ffmpeg', '-loglevel', 'error', '-i', ogg, '-t', str(seconds),
+         '-f', 'f32le', '-c:a', 'pcm_f32le', '-ac', '2', '-'], capture_output=True)
+    if decoded.returncode != 0:
+        raise Failure('ffmpeg could not decode %s: %s' % (ogg, decoded.stderr.decode()))
+    floats = array.array('f')
+    floats.frombytes(decoded.stdout)
+    return [max(-32768, min(32767, int(v * 32767))) for v in floats]
+
+
+def start_recorded(session, url, rate):
+    """Opens the page with the recorder, waits for both, starts the demo;
+    returns the recorder's frame when the page asked for its AudioContext."""
+    session.open(url)
+    session.wait_state('ready', 120)
+    deadline = time.monotonic() + 20
+    while not session.script('return afterglowRecorder.ready'):
+        error = session.script('return afterglowRecorder.error')
+        if error or time.monotonic() > deadline:
+            raise Failure('the recorder did not start: %s' % error)
+        time.sleep(0.05)
+    state, first = session.script(
+        'return [afterglowRecorder.context.state, afterglowRecorder.frame()]')
+    time.sleep(0.2)
+    later = session.script('return afterglowRecorder.frame()')
+    print('audio context: %s at %d Hz, %d frames in 0.2 s' % (state, rate, later - first))
+    if state != 'running' or later <= first:
+        raise Failure('the AudioContext does not run here (%s, %d frames in 0.2 s)'
+                      % (state, later - first))
+    session.click('#start')
+    session.wait_state('playing', 120)
+    asked = session.script('return afterglowRecorder.asked')
+    if len(asked) != 1 or asked[0]['sampleRate'] != rate:
+        raise Failure('expected the page to ask for one AudioContext at the music\'s %d Hz,'
+                      ' it asked for %s' % (rate, asked))
+    return asked[0]['frame']
+
+
+def recorded(session, first, count=None):
+    """Interleaved 16-bit values of what reached the destination from frame
+    first (to now)."""
+    if count is None:
+        count = session.script('return afterglowRecorder.frame()') - first
+    # The newest frames' messages may still be on their way from the audio
+    # thread, later on a loaded machine (the whole suite on two cores).
+    for _ in range(100):
+        data, missing = session.script(
+            'return afterglowRecorder.take(arguments[0], arguments[1])', first, count)
+        if not missing:
+            break
+        time.sleep(0.05)
+    else:
+        raise Failure('the recorder missed %d of %d frames' % (missing, count))
+    floats = array.array('f')
+    floats.frombytes(base64.b64decode(data))
+    return [round(v * 32768) for v in floats]
+
+
+def near(a, b):
+    return abs(a - b) <= SAMPLE_SLACK
+
+
+def silent(values, first, end):
+    """Whether frames [first, end) of interleaved values are silent."""
+    return all(abs(v) <= SAMPLE_SLACK for v in values[2 * first:2 * end])
+
+
+def music(dist, query, from_s):
+    ogg = os.path.join(dist, 'data', 'house.ogg')
+    rate = vorbis_rate(ogg)
+    with served_copy(dist) as url, web_driver.browser() as session:
+        session.preload(RECORDER % rate)
+        asked = start_recorded(session, url + query, rate)
+        time.sleep(RECORD_SECONDS)
+        heard = recorded(session, asked)
+    music = music_reference(ogg, from_s + RECORD_SECONDS + 2)
+    frames = len(heard) // 2
+    sound = next((f for f in range(frames) if heard[2 * f] or heard[2 * f + 1]), None)
+    loud = next((f for f in range(frames) if max(map(abs, heard[2 * f:2 * f + 2])) > LOUD), None)
+    if loud is None:
+        raise Failure('nothing loud reached the destination in %d s' % RECORD_SECONDS)
+    # Which music frame the first loud one is: looked for from the start frame
+    # on, past the music's own silence there, to the seek's slack.
+    low = round(from_s * rate)
+    slack = int(SEEK_SLACK_S * rate)
+    quiet = next(f for f in range(low, len(music) // 2) if not silent(music, f, f + 1)) - low
+    match = next((m for m in range(low, low + quiet + slack + loud - sound + 1)
+                  if all(near(heard[2 * loud + k], music[2 * m + k]) for k in range(256))), None)
+    if match is None:
+        raise Failure('the first loud sound, %.3f s after the page asked for audio, is not the'
+                      ' music within %g s of %g s' % (loud / rate, SEEK_SLACK_S, from_s))
+    shift = loud - match  # heard frame = music frame + shift
+    # The music began where the page started it; before its first sound the
+    # destination heard silence, and the music may have been silent too.
+    start = sound - shift
+    while start > low and silent(music, start - 1, start):
+        start -= 1
+    print('lead-in %.1f ms; the music starts at %.4f s (asked for %g s)'
+          % ((start + shift) * 1000 / rate, start / rate, from_s))
+    if not low <= start <= low + slack:
+        raise Failure('the music starts at %.4f s, expected %g s (to %g s more)'
+                      % (start / rate, from_s, SEEK_SLACK_S))
+    end = min(frames, len(music) // 2 + shift)
+    for k in range(2 * sound, 2 * end):
+        if not near(heard[k], music[k - 2 * shift]):
+            raise Failure('%.3f s into the music the destination got %d/32768, the music has'
+                          ' %d (%s)' % ((k // 2 - shift - start) / rate, heard[k],
+                                        music[k - 2 * shift], 'right' if k % 2 else 'left'))
+    worst = max(abs(heard[k] - music[k - 2 * shift]) for k in range(2 * sound, 2 * end))
+    print('the destination got the music sample for sample for %.2f s (largest difference'
+          ' %d/32768)' % ((end - sound) / rate, worst))
+
+
+MUSIC = {'music': ('', 0), 'music_after_seek': ('?start=10', 10)}
+

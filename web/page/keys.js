@@ -1,0 +1,48 @@
+// The viewer's keys, which the program reads through SDL (backend_web.cpp):
+// here they are kept from the browser (scrolling, a focused button) and show
+// the bar. Which keys are the viewer's and which act again while held is the
+// program's key table, asked by keyCode as SDL matches them. F is the page's
+// own: full screen needs the key's gesture. Before and after the run keys
+// belong to the page (Space on the start button is no pause).
+import { playing } from './screens.js';
+import { transport } from './transport.js';
+
+const KEY_F = 70;
+const ONCE = 1, REPEATING = 2;
+
+function viewerKey(event) {
+  if (event.ctrlKey || event.altKey || event.metaKey) return 0;
+  if (event.keyCode === KEY_F) return ONCE;
+  return Module._afterglow_viewer_key(
+      event.keyCode, event.location === KeyboardEvent.DOM_KEY_LOCATION_NUMPAD ? 1 : 0);
+}
+
+function toggleFullScreen() {
+  const root = document.documentElement;
+  if (!root.requestFullscreen) return;
+  const done = document.fullscreenElement ? document.exitFullscreen() : root.requestFullscreen();
+  done.catch((error) => console.warn('afterglow: no full screen (' + error.message + ')'));
+}
+
+// On the window and capturing, so this runs before SDL's own listener.
+window.addEventListener('keydown', (event) => {
+  if (!playing()) {
+    event.stopImmediatePropagation();
+    return;
+  }
+  // In the browser's full screen the first Escape only leaves it.
+  if (event.key === 'Escape' && document.fullscreenElement) {
+    event.stopImmediatePropagation();
+    document.exitFullscreen().catch(() => {});
+    return;
+  }
+  const kind = viewerKey(event);
+  if (!kind) return;
+  event.preventDefault();
+  if (event.repeat && kind !== REPEATING) {
+    event.stopImmediatePropagation();
+    return;
+  }
+  if (event.keyCode === KEY_F) toggleFullScreen();
+  transport.poke();
+}, true);
