@@ -6,6 +6,7 @@
 # make windows   cross-build dist/afterglow-windows-x64.zip with mingw-w64
 # make web      build dist/afterglow-web/ for the browser (WebAssembly, Emscripten)
 # make linux     build dist/afterglow-linux-x64.tar.gz in a Debian 11 root
+# make linux-roots  make the Debian 11, 12 and 13 roots the Linux tarball is tested in
 # make dist      all three downloads (the web folder zipped) and dist/SHA256SUMS
 # make fuzz      build the fuzz targets with clang and run each for FUZZ_SECONDS
 # make playback-sweep  the playback's randomized test over PLAYBACK_SEEDS
@@ -42,7 +43,7 @@ SANITIZER_ENV = MESA_SHADER_CACHE_DISABLE=true ASAN_OPTIONS=detect_leaks=1:abort
 
 PLAYBACK_SEEDS ?= 1-50
 
-.PHONY: playback-sweep run test build windows web linux dist fuzz sanitize deps deps-test deps-suite deps-windows deps-web deps-linux deps-dist deps-checked configure clean
+.PHONY: playback-sweep run test build windows web linux linux-roots dist fuzz sanitize deps deps-test deps-suite deps-windows deps-web deps-linux deps-dist deps-checked configure clean
 
 run: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target afterglow
@@ -71,6 +72,9 @@ web: deps-web configure
 linux: deps-linux configure
 	cmake --build $(BUILD) -j $(JOBS) --target assets
 	JOBS=$(JOBS) scripts/build-linux.sh $(BUILD) $(LINUX_BUILD) $(LINUX_CACHE)
+
+linux-roots: deps-linux
+	scripts/linux-test-roots.sh $(BUILD)/linux-roots $(LINUX_CACHE)
 
 # The three downloads, the web folder as a zip, and their checksums.
 dist: deps-dist configure

@@ -43,4 +43,6 @@ rm -rf "$dist.old"
 [ -d "$dist" ] && mv "$dist" "$dist.old"
 mv "$stage" "$dist"
 rm -rf "$dist.old"
+# Dated now: the suite takes a folder older than the sources for a stale one.
+touch "$dist"
 echo "build-web: $dist ($(du -sk "$dist" | cut -f1) KiB)"

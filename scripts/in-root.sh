@@ -11,6 +11,12 @@
 # LANG=C.UTF-8 and the --env ones. All of it happens in a mount namespace of its own, so no
 # mount outlives the command however it ends, and every step is exec'd: the
 # process the caller started is the command itself, and killing it is enough.
+#
+# As anyone but root, a user namespace's: the user is its root, so what is
+# bound in from this side stays the user's own, and the user's subordinate ids,
+# which own the files of a root made by mmdebstrap's unshare mode, follow from 1
+# on, so its root may read them all. /proc is then this side's, bound in: a new
+# one would need a pid namespace, whose first process outlives a killed caller.
 set -euo pipefail
 
 die() { echo "in-root: $*" >&2; exit 1; }
@@ -33,7 +39,15 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ $# -gt 0 ] || die "no command"
-[ "$(id -u)" -eq 0 ] || die "running in a root needs root"
+namespace=(unshare --mount --propagation private)
+proc=new
+if [ "$(id -u)" -ne 0 ]; then
+  user=$(id -un)
+  grep -q "^$user:" /etc/subuid 2>/dev/null && grep -q "^$user:" /etc/subgid 2>/dev/null ||
+    die "$user has no subordinate ids in /etc/subuid and /etc/subgid (scripts/install-deps.sh linux, as root, adds them)"
+  namespace=(unshare --user --map-auto --map-root-user --mount --propagation private)
+  proc=bound
+fi
 
 xauthority=
 if [ -n "$x11" ]; then
@@ -42,12 +56,16 @@ if [ -n "$x11" ]; then
 fi
 
 # shellcheck disable=SC2016  # expanded by the inner shell
-exec unshare --mount --propagation private -- bash -euc '
-  root=$1 x11=$2 xauthority=$3 nbinds=$4
-  shift 4
+exec "${namespace[@]}" -- bash -euc '
+  root=$1 x11=$2 xauthority=$3 proc=$4 nbinds=$5
+  shift 5
   mount --bind "$root" "$root"
   mount -o remount,bind,ro "$root"
-  mount -t proc proc "$root/proc"
+  if [ "$proc" = new ]; then
+    mount -t proc proc "$root/proc"
+  else
+    mount --rbind /proc "$root/proc"
+  fi
   mount --rbind /dev "$root/dev"
   mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
   mount -t tmpfs -o mode=755 tmpfs "$root/mnt"
@@ -67,4 +85,4 @@ exec unshare --mount --propagation private -- bash -euc '
     fi
   fi
   exec chroot "$root" /usr/bin/env -i "$@"
-' in-root "$root" "$x11" "$xauthority" "${#binds[@]}" "${binds[@]}" "${envs[@]}" "$@"
+' in-root "$root" "$x11" "$xauthority" "$proc" "${#binds[@]}" "${binds[@]}" "${envs[@]}" "$@"

@@ -11,7 +11,9 @@
 #   install-deps.sh webtest  Chromium and its WebDriver, for the browser tests
 #   install-deps.sh linux    mmdebstrap, which makes the Debian roots the Linux
 #                            download is built in and tested on, and the Debian
-#                            source entries its libraries are built from
+#                            source entries its libraries are built from; for
+#                            anyone but root to make and enter those roots, uidmap
+#                            and subordinate ids for every user account
 # Idempotent: packages already installed are skipped.
 set -euo pipefail
 
@@ -43,9 +45,10 @@ web_packages=(
 webtest_packages=(
   chromium chromium-driver python3
 )
-# mmdebstrap makes the roots from Debian's archive; dpkg-dev unpacks the sources.
+# mmdebstrap makes the roots from Debian's archive; dpkg-dev unpacks the sources;
+# uidmap's newuidmap lets a user's namespace hold the roots' owners.
 linux_packages=(
-  mmdebstrap dpkg-dev
+  mmdebstrap dpkg-dev uidmap
 )
 
 packages=("${run_packages[@]}")
@@ -57,7 +60,7 @@ for target in "${@:-run}"; do
     windows) packages+=("${windows_packages[@]}"); want_sources=1 ;;
     web) packages+=("${web_packages[@]}"); want_sources=1 ;;
     webtest) packages+=("${webtest_packages[@]}") ;;
-    linux) packages+=("${linux_packages[@]}"); want_sources=1 ;;
+    linux) packages+=("${linux_packages[@]}"); want_sources=1; want_subids=1 ;;
     *) echo "install-deps.sh: unknown target '$target' (run, test, checked, windows, web, webtest, linux)" >&2; exit 2 ;;
   esac
 done
@@ -95,7 +98,33 @@ write_debian_src_entries() {
   [ -s /etc/apt/sources.list.d/afterglow-deb-src.sources ] || rm /etc/apt/sources.list.d/afterglow-deb-src.sources
 }
 
+# Every user account (uids from login.defs' UID_MIN to UID_MAX) without
+# subordinate ids gets 65536 of each after the highest block given, as useradd
+# gives a new account.
+add_subordinate_ids() {
+  local min max user uid next file
+  min=$(awk '$1 == "UID_MIN" { print $2 }' /etc/login.defs 2>/dev/null)
+  max=$(awk '$1 == "UID_MAX" { print $2 }' /etc/login.defs 2>/dev/null)
+  getent passwd | while IFS=: read -r user _ uid _; do
+    [ "$uid" -ge "${min:-1000}" ] && [ "$uid" -le "${max:-60000}" ] || continue
+    for file in /etc/subuid /etc/subgid; do
+      grep -q "^$user:" "$file" 2>/dev/null && continue
+      next=$(awk -F: 'BEGIN { n = 100000 } $2 + $3 > n { n = $2 + $3 } END { print n }' "$file" 2>/dev/null)
+      echo "$user:${next:-100000}:65536" >>"$file"
+      echo "install-deps: subordinate ids ${next:-100000}-$((${next:-100000} + 65535)) for $user in $file"
+    done
+  done
+}
+
 need_update=
+if [ -n "${want_subids:-}" ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    add_subordinate_ids
+  elif ! grep -q "^$(id -un):" /etc/subuid 2>/dev/null || ! grep -q "^$(id -un):" /etc/subgid 2>/dev/null; then
+    echo "$(id -un) has no subordinate ids for the Debian roots; run this script as root to add them."
+    exit 1
+  fi
+fi
 if [ -n "${want_sources:-}" ] && ! sources_have_debian_src; then
   if [ "$(id -u)" -ne 0 ]; then
     echo "The Debian source entries (deb-src) are missing; run this script as root to add them."

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the whole CTest suite (or, with ctest arguments after the build folder,
-# a part of it). Without a display, starts a private Xvfb with a small window
-# manager so the window tests have a real full-screen window.
+# a part of it), TEST_JOBS (default 2) tests at a time. Without a display,
+# starts a private Xvfb with a small window manager so the window tests have a
+# real full-screen window.
 set -euo pipefail
 build=${1:-build}
 shift || true
@@ -27,5 +28,10 @@ if [ -z "${DISPLAY:-}" ]; then
   wm_pid=$!
 fi
 
+# Here a download or Debian root that is missing or stale fails its cases
+# instead of skipping them (tests/e2e/download_ready.sh).
+export AFTERGLOW_REQUIRE_DOWNLOADS=1
 cd "$build"
-ctest --output-on-failure "$@"
+# Two at a time: the tests mark what they must have to themselves
+# (tests/CMakeLists.txt).
+ctest --output-on-failure -j "${TEST_JOBS:-2}" "$@"

@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
+#include "backends/offscreen/offscreen.h"
 #include "demo_run.h"
 #include "media/image_file.h"
 #include "runtime/runtime.h"
@@ -294,27 +296,35 @@ class LateSceneFrames : public testing::Test {
         // the ribbon's zoom to swing back through zero (see the scene 21 test).
         options.fps_num = 25;
         options.fps_den = 2;
-        // Scene 21 starts at 71 s; everything before it is reached by a seek.
-        options.seek_ms = {70000};
-        int previous_scene = 0;
-        bool closing_kept = false;
-        options.keep = [&](int64_t frame, const FrameRecord& record) {
-            bool first = record.scene != previous_scene;
-            previous_scene = record.scene;
-            if (record.scene < 21) return false;
-            if (first) kept_[{record.scene, Kept::first}] = frame;
-            if (record.last) kept_[{record.scene, Kept::last}] = frame;
-            bool closing =
-                record.scene == CLOSING_LOOP && !closing_kept && record.end_test_ms >= 130000;
-            if (closing) {
-                closing_kept = true;
-                kept_[{record.scene, Kept::closing_130}] = frame;
-            }
-            return first || record.last || closing;
-        };
         options.stop_after = [](const FrameRecord& record) {
             return record.scene == CLOSING_LOOP && record.end_test_ms >= 130000;
         };
+        // The records alone say which frames to keep; only those are then drawn,
+        // each reached by a seek, which draws the very frame a full replay does
+        // (seek_test).
+        options.seek_ms = {PAST_THE_END_MS};
+        DemoRun timeline = run_offscreen_demo(options);
+        int previous_scene = 0;
+        bool closing_kept = false;
+        for (size_t i = 0; i < timeline.records.size(); ++i) {
+            const FrameRecord& record = timeline.records[i];
+            const int64_t frame = static_cast<int64_t>(i);
+            bool first = record.scene != previous_scene;
+            previous_scene = record.scene;
+            if (record.scene < 21) continue;
+            if (first) kept_[{record.scene, Kept::first}] = frame;
+            if (record.last) kept_[{record.scene, Kept::last}] = frame;
+            if (record.scene == CLOSING_LOOP && !closing_kept && record.end_test_ms >= 130000) {
+                closing_kept = true;
+                kept_[{record.scene, Kept::closing_130}] = frame;
+            }
+        }
+        std::set<int64_t> frames;
+        for (const auto& [key, frame] : kept_) frames.insert(frame);
+        options.seek_ms.clear();
+        for (int64_t frame : frames)
+            options.seek_ms.push_back(static_cast<int32_t>(offscreen_frame_ms(frame, 25, 2)));
+        options.keep = [frames](int64_t frame, const FrameRecord&) { return frames.count(frame) > 0; };
         run_ = new DemoRun(run_offscreen_demo(options));
         std::filesystem::create_directories(folder());
         for (const auto& [key, frame] : kept_)

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
+#include "backends/offscreen/offscreen.h"
 #include "demo_run.h"
 #include "offscreen_harness.h"
 #include "runtime/runtime.h"
@@ -214,24 +216,34 @@ TEST(SwirlFrames, PetalsAndFlarePhaseRunOnAcrossScenes) {
         }
 }
 
-// One run of the demo up to the end of scene 20 at a low frame rate, keeping the
+// A run of the demo up to the end of scene 20 at a low frame rate, keeping the
 // first frames of scenes 13 to 20 and every frame of scene 19.
 class MiddleScenesRun : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         DemoRunOptions options;
         options.fps_num = 5;
-        // Scene 13 starts at 29 s; everything before it is reached by a seek.
-        options.seek_ms = {28000};
-        auto first_frame = std::make_shared<std::map<int, int64_t>>();
-        options.keep = [first_frame](int64_t frame, const FrameRecord& record) {
-            if (record.scene < 13 || record.scene > 20) return false;
-            int64_t first = first_frame->emplace(record.scene, frame).first->second;
-            return record.scene == 19 || frame - first < 3;
-        };
         options.stop_after = [](const FrameRecord& record) {
             return record.scene == 20 && record.last;
         };
+        // The records alone say which frames to keep; only those are then drawn,
+        // each reached by a seek, which draws the very frame a full replay does
+        // (seek_test).
+        options.seek_ms = {PAST_THE_END_MS};
+        DemoRun timeline = run_offscreen_demo(options);
+        std::map<int, int64_t> first_frame;
+        std::set<int64_t> frames;
+        for (size_t i = 0; i < timeline.records.size(); ++i) {
+            const int scene = timeline.records[i].scene;
+            const int64_t frame = static_cast<int64_t>(i);
+            if (scene < 13 || scene > 20) continue;
+            int64_t first = first_frame.emplace(scene, frame).first->second;
+            if (scene == 19 || frame - first < 3) frames.insert(frame);
+        }
+        options.seek_ms.clear();
+        for (int64_t frame : frames)
+            options.seek_ms.push_back(static_cast<int32_t>(offscreen_frame_ms(frame, 5, 1)));
+        options.keep = [frames](int64_t frame, const FrameRecord&) { return frames.count(frame) > 0; };
         run_ = new DemoRun(run_offscreen_demo(options));
         std::filesystem::create_directories(OUT_DIR);
     }

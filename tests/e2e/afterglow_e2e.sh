@@ -26,6 +26,16 @@ need_display() {
   fi
 }
 
+# A private X server whatever the display, on a number it picks itself: the
+# case then needs the suite's display for nothing.
+own_display() {
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 3>"$work/display" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || fail "the private X server did not start"
+  export DISPLAY=":$(cat "$work/display")"
+}
+
 # Starts afterglow (with any arguments) from $work, not its own folder, in the background.
 start_demo() {
   (cd "$work" && exec "$@" 2>"$work/stderr") &
@@ -61,6 +71,11 @@ escape_ends_it() {
 pixel() {
   ffmpeg -loglevel error -f x11grab -video_size 1280x800 -i "$DISPLAY" -frames:v 1 \
     -f rawvideo -pix_fmt rgb24 "$work/screen.rgb" -y || return 1
+  grabbed_pixel "$1" "$2"
+}
+
+# The same from the screen the last pixel call grabbed.
+grabbed_pixel() {
   od -An -tu1 -j $((($2 * 1280 + $1) * 3)) -N3 "$work/screen.rgb" | xargs
 }
 
@@ -124,10 +139,19 @@ case "$case_name" in
     wait_for_window || fail "no window appeared"
     sleep 2
     # 640 x 480 scaled into 1280 x 800 keeps 4:3: about 1067 wide, bars left and right.
-    [ "$(pixel 40 400)" = "0 0 0" ] || fail "left bar is not black: $(pixel 40 400)"
-    [ "$(pixel 1240 400)" = "0 0 0" ] || fail "right bar is not black"
-    [ "$(pixel 640 20)" != "0 0 0" ] || fail "the picture does not reach the top edge"
-    [ "$(pixel 200 400)" != "0 0 0" ] || fail "the picture does not fill its box"
+    # On a busy machine the full-screen picture may come later: up to 10 s more.
+    deadline=$((SECONDS + 10))
+    while :; do
+      pixel 0 0 >/dev/null || fail "no screenshot"
+      problem=
+      [ "$(grabbed_pixel 40 400)" = "0 0 0" ] || problem="left bar is not black: $(grabbed_pixel 40 400)"
+      [ "$(grabbed_pixel 1240 400)" = "0 0 0" ] || problem="right bar is not black"
+      [ "$(grabbed_pixel 640 20)" != "0 0 0" ] || problem="the picture does not reach the top edge"
+      [ "$(grabbed_pixel 200 400)" != "0 0 0" ] || problem="the picture does not fill its box"
+      [ -z "$problem" ] || [ $SECONDS -ge $deadline ] && break
+      sleep 0.5
+    done
+    [ -z "$problem" ] || fail "$problem"
     if [ -n "${AFTERGLOW_SCREENSHOT:-}" ]; then
       ffmpeg -loglevel error -f x11grab -video_size 1280x800 -i "$DISPLAY" -frames:v 1 -y "$AFTERGLOW_SCREENSHOT"
     fi
@@ -297,7 +321,8 @@ PY
       fail "--version printed '$("$bin_dir/afterglow" --version)'"
     ;;
   full_run)
-    need_display
+    # On its own display, so the other window cases need not wait its 159 s.
+    own_display
     start_demo "$bin_dir/afterglow"
     wait_exit 200 || fail "still running after 200 s"
     [ "$status" -eq 0 ] || fail "status $status: $(cat "$work/stderr")"
