@@ -291,6 +291,7 @@ TEST(PlaybackRandom, TwoHundredCommandsOnAJitteryClock) {
                     seed, run.commands.size() - (run.commands.size() > 200 ? 1 : 0),
                     run.pictures.size(), targets.size(), run.sounds.size(),
                     static_cast<int>(faults.size()), seconds);
+        std::fflush(stdout);
     }
 }
 
