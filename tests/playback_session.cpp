@@ -137,6 +137,7 @@ struct Checker {
     std::vector<int64_t> frozen_at;  // channel positions at the last pause
     const ShownPicture* screen = nullptr;
     std::optional<int64_t> expected_frame;  // the next picture's grid frame
+    bool fresh_pass_due = false;            // it is a new pass's first
     std::string doing = "the start";  // the command whose effects are awaited
     // Sound requests expected from it, in order: kind and, for a play, its
     // first sample (-1: any); a pass begun again is taken out as it comes.
@@ -152,6 +153,7 @@ struct Checker {
         screen = &picture;
         std::optional<int64_t> frame = expected_frame;
         expected_frame.reset();
+        fresh_pass_due = false;
         if (frame && targets) targets->push_back(*frame);
         if (!frame && run.clock_follows_frames) frame = session_frame_at(picture.drawn_ms);
         if (!frame) return;
@@ -175,6 +177,7 @@ struct Checker {
             paused = false;
             music_moved = false;
             expected_frame = 0;
+            fresh_pass_due = true;
             return;
         }
         heard.push_back(&sound);
@@ -262,8 +265,12 @@ struct Checker {
 
     void on_command(const TransportCommand& command) {
         check_sounds();
-        if (expected_frame) fault("never showed frame " + std::to_string(*expected_frame));
+        // A move shows its frame before the next command is taken; a new
+        // pass's first frame may come after one.
+        if (expected_frame && !fresh_pass_due)
+            fault("never showed frame " + std::to_string(*expected_frame));
         expected_frame.reset();
+        fresh_pass_due = false;
         doing = "command " + std::to_string(&command - run.commands.data() + 1) + " (" +
                 command_name(command) + (paused ? ", paused" : "") + ")";
         if (command.kind == TransportKind::toggle_pause) return toggle_pause();
