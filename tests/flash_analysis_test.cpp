@@ -161,7 +161,9 @@ TEST(Flashes, SevenTransitionsInASecondPassAndEightFail) {
         {{10, 18, 26, 35, 43, 52, 60, 70}, 3},
     };
     Picture black = picture(BLACK), white = picture(WHITE);
-    for (const auto& [frames, flashes] : cases) {
+    for (const auto& test_case : cases) {
+        const std::vector<int>& frames = test_case.first;
+        const int flashes = test_case.second;
         SCOPED_TRACE(::testing::PrintToString(frames));
         FlashCounts counts = analyse(100, [&](int f) -> const Picture& {
             auto done = std::count_if(frames.begin(), frames.end(), [f](int t) { return t <= f; });

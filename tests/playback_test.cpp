@@ -266,32 +266,61 @@ std::pair<uint32_t, uint32_t> seeds_asked() {
     return {static_cast<uint32_t>(first), static_cast<uint32_t>(std::max(first, last))};
 }
 
+// The commands from `first` on, timed from a fresh run's start as they were
+// timed from the first one's.
+std::vector<ScriptedCommand> commands_from(const std::vector<ScriptedCommand>& commands,
+                                           size_t first) {
+    std::vector<ScriptedCommand> rest(commands.begin() + static_cast<std::ptrdiff_t>(first),
+                                      commands.end());
+    const int64_t shift = rest.empty() ? 0 : rest.front().presented - commands.front().presented;
+    for (ScriptedCommand& command : rest) command.presented -= shift;
+    return rest;
+}
+
 }  // namespace
 
 // 200 commands drawn at random, on a clock that does not follow the frames, so
-// steps also begin from states real-clock frames built.
+// steps also begin from states real-clock frames built. Looping starts on, but
+// a command may switch it off and the run then end: the commands left go on in
+// a fresh run, so that every seed takes all 200.
 TEST(PlaybackRandom, TwoHundredCommandsOnAJitteryClock) {
+    constexpr size_t COMMANDS = 200;
     reference_run();
     const auto [first, last] = seeds_asked();
     for (uint32_t seed = first; seed <= last; ++seed) {
         auto began = std::chrono::steady_clock::now();
-        // Looping at first, so that the run rarely ends before the commands do.
-        SessionScript script;
-        script.commands = random_commands(seed, 200);
-        script.real_clock = jittery_clock(seed);
-        script.looping = true;
-        SessionRun run = run_session(script);
-        std::vector<int64_t> targets;
-        std::vector<std::string> faults = session_faults(run, true, &targets);
-        EXPECT_TRUE(faults.empty()) << "seed " << seed << joined(faults);
+        const std::vector<ScriptedCommand> commands = random_commands(seed, COMMANDS);
+        size_t taken = 0, runs = 0, pictures = 0, checked = 0, sounds = 0, fault_count = 0;
+        while (taken < COMMANDS) {
+            SessionScript script;
+            script.commands = commands_from(commands, taken);
+            script.real_clock = jittery_clock(seed + static_cast<uint32_t>(runs));
+            script.looping = true;
+            SessionRun run = run_session(script);
+            std::vector<int64_t> targets;
+            std::vector<std::string> faults = session_faults(run, true, &targets);
+            EXPECT_TRUE(faults.empty()) << "seed " << seed << ", run " << runs + 1 << joined(faults);
+            // The escape that ends a run whose commands are all taken is logged too.
+            const size_t run_taken = std::min(run.commands.size(), script.commands.size());
+            ++runs;
+            pictures += run.pictures.size();
+            checked += targets.size();
+            sounds += run.sounds.size();
+            fault_count += faults.size();
+            if (!faults.empty()) break;
+            if (run_taken == 0) {
+                ADD_FAILURE() << "seed " << seed << ": run " << runs << " took no command";
+                break;
+            }
+            taken += run_taken;
+        }
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-        std::printf("seed %u: %zu commands taken, %zu pictures, %zu exact frames checked, "
-                    "%zu sound requests, %d fault(s), %.1f s\n",
-                    seed, run.commands.size() - (run.commands.size() > 200 ? 1 : 0),
-                    run.pictures.size(), targets.size(), run.sounds.size(),
-                    static_cast<int>(faults.size()), seconds);
+        std::printf("seed %u: %zu commands taken in %zu run(s), %zu pictures, %zu exact frames "
+                    "checked, %zu sound requests, %zu fault(s), %.1f s\n",
+                    seed, taken, runs, pictures, checked, sounds, fault_count, seconds);
         std::fflush(stdout);
+        EXPECT_EQ(taken, COMMANDS) << "seed " << seed;
     }
 }
 

@@ -3,9 +3,9 @@
 Cases: plays (start, picture, Escape, play again, a clean console),
 missing_picture (data/pic07.png left out), no_webgl2 (WebGL switched off),
 pacing (the page's frames per second on displays of 60 to 240 Hz, fed
-animation-frame timestamps), music and music_after_seek (what reaches the
-audio destination is the music, sample for sample, from the start or from
-?start=10), lost_context (a WebGL context lost while playing: one failure line,
+animation-frame timestamps), music, music_after_seek and music_across_pause
+(what reaches the audio destination is the music, sample for sample, from the
+start, from ?start=10, or across a second's pause), lost_context (a WebGL context lost while playing: one failure line,
 the music stops; once restored, "play again" loads the page again), controls
 (the viewer's keys: pause holds the picture, jumps and steps land on the native
 renderer's frames, the bar shows where, over the picture; full screen; Escape),

@@ -1,5 +1,5 @@
 """Sound: what reaches the page's audio destination is the music, sample for
-sample, from the start or after a seek."""
+sample, from the start, after a seek, or across a pause (which freezes it)."""
 
 import array
 import base64
@@ -77,6 +77,7 @@ RECORDER = r"""
 """
 
 RECORD_SECONDS = 4
+PAUSE_SECONDS = 1
 # The program's decoder and ffmpeg's are both float Vorbis decoders; their
 # results may round to different 16-bit values now and then.
 SAMPLE_SLACK = 2
@@ -164,13 +165,34 @@ def silent(values, first, end):
     return all(abs(v) <= SAMPLE_SLACK for v in values[2 * first:2 * end])
 
 
-def music(dist, query, from_s):
+def paused_a_while(session, rate):
+    """Pauses, checks that the sound stands still (the recorder shares the
+    page's context, so its clock stops with the music), and resumes."""
+    session.press(' ')
+    time.sleep(0.3)
+    before = session.script('return afterglowRecorder.frame()')
+    time.sleep(PAUSE_SECONDS)
+    state, after = session.script(
+        'return [afterglowRecorder.context.state, afterglowRecorder.frame()]')
+    session.press(' ')
+    print('paused: the context %s, %d frames in %g s' % (state, after - before, PAUSE_SECONDS))
+    if after - before > rate * PAUSE_SECONDS / 10:
+        raise Failure('the sound went on while paused: %d frames in %g s'
+                      % (after - before, PAUSE_SECONDS))
+
+
+def music(dist, query, from_s, pause_after_s=None):
     ogg = os.path.join(dist, 'data', 'house.ogg')
     rate = vorbis_rate(ogg)
     with served_copy(dist) as url, web_driver.browser() as session:
         session.preload(RECORDER % rate)
         asked = start_recorded(session, url + query, rate)
-        time.sleep(RECORD_SECONDS)
+        if pause_after_s is None:
+            time.sleep(RECORD_SECONDS)
+        else:
+            time.sleep(pause_after_s)
+            paused_a_while(session, rate)
+            time.sleep(RECORD_SECONDS - pause_after_s)
         heard = recorded(session, asked)
     music = music_reference(ogg, from_s + RECORD_SECONDS + 2)
     frames = len(heard) // 2
@@ -210,5 +232,8 @@ def music(dist, query, from_s):
           ' %d/32768)' % ((end - sound) / rate, worst))
 
 
-MUSIC = {'music': ('', 0), 'music_after_seek': ('?start=10', 10)}
+# Across a pause the music must go on from the sample it had reached: one
+# stretch, neither a repeat nor a gap.
+MUSIC = {'music': ('', 0), 'music_after_seek': ('?start=10', 10),
+         'music_across_pause': ('', 0, 2)}
 
