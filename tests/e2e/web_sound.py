@@ -168,17 +168,29 @@ def silent(values, first, end):
 def paused_a_while(session, rate):
     """Pauses, checks that the sound stands still (the recorder shares the
     page's context, so its clock stops with the music), and resumes."""
+    frame = 'return afterglowRecorder.frame()'
     session.press(' ')
-    time.sleep(0.3)
-    before = session.script('return afterglowRecorder.frame()')
+    # The page freezes its sound once the key reaches the program: later on
+    # a loaded machine.
+    deadline = time.monotonic() + 10
+    last = session.script(frame)
+    while True:
+        time.sleep(0.2)
+        now = session.script(frame)
+        if now == last:
+            break
+        if time.monotonic() > deadline:
+            raise Failure('the sound went on while paused: %d frames in the last 0.2 s'
+                          % (now - last))
+        last = now
     time.sleep(PAUSE_SECONDS)
     state, after = session.script(
         'return [afterglowRecorder.context.state, afterglowRecorder.frame()]')
     session.press(' ')
-    print('paused: the context %s, %d frames in %g s' % (state, after - before, PAUSE_SECONDS))
-    if after - before > rate * PAUSE_SECONDS / 10:
+    print('paused: the context %s, %d frames in %g s' % (state, after - last, PAUSE_SECONDS))
+    if after != last:
         raise Failure('the sound went on while paused: %d frames in %g s'
-                      % (after - before, PAUSE_SECONDS))
+                      % (after - last, PAUSE_SECONDS))
 
 
 def music(dist, query, from_s, pause_after_s=None):
