@@ -2,7 +2,9 @@
 # make test      install the test tools too, build everything (the Windows zip,
 #                the web folder, the Linux tarball and the Debian roots it is tested
 #                in included), then run the whole suite (under its own X server
-#                when there is no display)
+#                when there is no display) but the whole-demo flash report
+# make flash-check  the committed flash report against the whole demo read back
+#                at 60 and 85 frames/s (about half an hour; CI runs it)
 # make windows   cross-build dist/afterglow-windows-x64.zip with mingw-w64
 # make web      build dist/afterglow-web/ for the browser (WebAssembly, Emscripten)
 # make linux     build dist/afterglow-linux-x64.tar.gz in a Debian 11 root
@@ -43,7 +45,7 @@ SANITIZER_ENV = MESA_SHADER_CACHE_DISABLE=true ASAN_OPTIONS=detect_leaks=1:abort
 
 PLAYBACK_SEEDS ?= 1-50
 
-.PHONY: playback-sweep run test build windows web linux linux-roots dist fuzz sanitize deps deps-test deps-suite deps-windows deps-web deps-linux deps-dist deps-checked configure clean
+.PHONY: playback-sweep flash-check run test build windows web linux linux-roots dist fuzz sanitize deps deps-test deps-suite deps-windows deps-web deps-linux deps-dist deps-checked configure clean
 
 run: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target afterglow
@@ -55,7 +57,11 @@ test: deps-suite configure
 	JOBS=$(JOBS) scripts/build-web.sh $(BUILD) $(WEB_BUILD) $(WEB_CACHE)
 	JOBS=$(JOBS) scripts/build-linux.sh $(BUILD) $(LINUX_BUILD) $(LINUX_CACHE)
 	scripts/linux-test-roots.sh $(BUILD)/linux-roots $(LINUX_CACHE)
-	scripts/run-tests.sh $(BUILD)
+	scripts/run-tests.sh $(BUILD) -LE flash-report
+
+flash-check: deps-test configure
+	cmake --build $(BUILD) -j $(JOBS) --target afterglow-render assets
+	cd $(BUILD) && ctest --output-on-failure -L flash-report
 
 build: deps-test configure
 	cmake --build $(BUILD) -j $(JOBS)
