@@ -12,6 +12,7 @@
 
 #include "offscreen_harness.h"
 #include "runtime/runtime.h"
+#include "temp_files.h"
 
 inline ::testing::AssertionResult near_rgb(Rgb actual, Rgb expected, int tolerance = 1) {
     if (std::abs(actual.r - expected.r) <= tolerance &&
@@ -23,7 +24,8 @@ inline ::testing::AssertionResult near_rgb(Rgb actual, Rgb expected, int toleran
            << expected.r << ", " << expected.g << ", " << expected.b << ")";
 }
 
-// A picture file in /tmp: `fill(x, y)` gives the pixel as 3 or 4 bytes.
+// A picture file in the test's own folder: `fill(x, y)` gives the pixel as 3
+// or 4 bytes.
 template <typename Fill>
 std::string picture_file(const std::string& name, int w, int h, bool alpha, Fill fill) {
     std::vector<uint8_t> pixels;
@@ -32,7 +34,7 @@ std::string picture_file(const std::string& name, int w, int h, bool alpha, Fill
             auto p = fill(x, y);
             pixels.insert(pixels.end(), p.begin(), p.begin() + (alpha ? 4 : 3));
         }
-    std::string path = "/tmp/afterglow_test_" + name + ".png";
+    std::string path = temp_file("picture_" + name + ".png");
     EXPECT_TRUE(write_png_pixels(path, w, h, alpha, pixels));
     return path;
 }

@@ -22,6 +22,7 @@
 #include "runtime/image_texels.h"
 #include "runtime/prefetch.h"
 #include "runtime/runtime.h"
+#include "temp_files.h"
 
 TEST_F(DrawingLayer, Flag1KeysOutBlackOnlyWithoutAlpha) {
     auto black_square = [](int x, int) {
@@ -65,9 +66,9 @@ TEST_F(DrawingLayer, PaddingRepeatsTheEdgeTexels) {
 }
 
 TEST_F(DrawingLayer, BrokenOrMissingPicturesAreReportedByName) {
-    EXPECT_EQ(load_image("/tmp/afterglow_no_such_picture.png", 0), nullptr);
-    EXPECT_NE(load_error().find("/tmp/afterglow_no_such_picture.png"), std::string::npos);
-    std::string junk = "/tmp/afterglow_test_junk.png";
+    EXPECT_EQ(load_image(temp_file("no_such_picture.png"), 0), nullptr);
+    EXPECT_NE(load_error().find(temp_file("no_such_picture.png")), std::string::npos);
+    std::string junk = temp_file("junk.png");
     FILE* f = std::fopen(junk.c_str(), "wb");
     std::fputs("\x89PNG\r\n\x1a\n garbage", f);
     std::fclose(f);
@@ -83,7 +84,7 @@ namespace {
 // of black and nothing more.
 std::string claimed_picture(const std::string& name, int width, int height, int rows) {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * 3 * rows, 0);
-    std::string path = "/tmp/afterglow_test_" + name + ".png";
+    std::string path = temp_file(name + ".png");
     EXPECT_TRUE(write_png_pixels(path, width, rows, false, pixels));
     // Rewrite the height in the header and its checksum: the data stays short.
     std::vector<uint8_t> bytes;
@@ -184,7 +185,7 @@ std::string data_copy(const std::string& name) {
     std::vector<uint8_t> bytes;
     std::string error;
     EXPECT_TRUE(read_file_bytes("data/" + name, bytes, error)) << error;
-    std::string path = "/tmp/afterglow_test_copy_" + name;
+    std::string path = temp_file("copy_" + name);
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
@@ -247,11 +248,11 @@ TEST_F(DrawingLayer, PrefetchedPicturesMakeTheTexturesLoadedInPlace) {
 // A prefetched picture that is missing, broken or too large is refused with the
 // message loading it in place gives.
 TEST_F(DrawingLayer, PrefetchedFailuresReadAsThoseInPlace) {
-    const std::string junk = "/tmp/afterglow_test_prefetch_junk.png";
+    const std::string junk = temp_file("prefetch_junk.png");
     FILE* f = std::fopen(junk.c_str(), "wb");
     std::fputs("\x89PNG\r\n\x1a\n garbage", f);
     std::fclose(f);
-    const std::vector<ImageFile> files = {{"/tmp/afterglow_no_such_picture.png", 0},
+    const std::vector<ImageFile> files = {{temp_file("no_such_picture.png"), 0},
                                           {junk, LOAD_BLACK_TRANSPARENT},
                                           {claimed_picture("prefetch_huge", 9000, 2, 1), 0},
                                           {claimed_picture("prefetch_short", 64, 64, 2), 0}};

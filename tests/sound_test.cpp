@@ -21,6 +21,7 @@
 #include "runtime/runtime.h"
 #include "runtime/decoder_thread.h"
 #include "runtime/sound_start.h"
+#include "temp_files.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ std::vector<uint8_t> music_bytes() {
 }
 
 std::string write_temp(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::string path = testing::TempDir() + "afterglow_sound_" + name;
+    std::string path = temp_file("sound_" + name);
     FILE* f = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
@@ -141,7 +142,7 @@ TEST(DamagedMusic, UnusableFilesAreRefusedByNameAndReason) {
         {write_temp("headers_only.ogg", headers_only), "no audio in file"},
         {write_temp("picture.ogg", picture), "not an Ogg Vorbis file"},
         {write_temp("empty.ogg", {}), "not an Ogg Vorbis file"},
-        {testing::TempDir() + "afterglow_no_such_music.ogg", "No such file or directory"},
+        {temp_file("no_such_music.ogg"), "No such file or directory"},
     };
     for (bool prefetched : {false, true}) {
         for (const auto& [path, reason] : cases) {
@@ -196,7 +197,7 @@ namespace {
 // given; nothing when no device was opened.
 std::vector<int16_t> play_to_file(const AudioClip* clip, int64_t start_frame, double seconds,
                                   const std::function<void()>& meanwhile = {}) {
-    std::string path = testing::TempDir() + "afterglow_sound_device.raw";
+    std::string path = temp_file("sound_device.raw");
     std::remove(path.c_str());
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
