@@ -53,8 +53,8 @@ RECORDER = r"""
     return context;
   };
   recorder.frame = () => Math.round(context.currentTime * rate);
-  // Frames [from, from + count) as base64 interleaved float32, and how many
-  // of them were never recorded.
+  // Frames [from, from + count) as base64 interleaved float32, and the
+  // stretches [start, end) of them never recorded.
   recorder.take = (from, count) => {
     const out = new Float32Array(count * 2), seen = new Uint8Array(count);
     for (const [frame, left, right] of recorder.chunks) {
@@ -66,12 +66,21 @@ RECORDER = r"""
         seen[at] = 1;
       }
     }
+    const holes = [];
+    for (let i = 0, start = -1; i <= count; ++i) {
+      if (i < count && !seen[i]) {
+        if (start < 0) start = i;
+      } else if (start >= 0) {
+        holes.push([start, i]);
+        start = -1;
+      }
+    }
     const bytes = new Uint8Array(out.buffer);
     let text = '';
     for (let i = 0; i < bytes.length; i += 0x8000) {
       text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
     }
-    return [btoa(text), count - seen.reduce((sum, x) => sum + x, 0)];
+    return [btoa(text), holes];
   };
 })();
 """
@@ -84,6 +93,11 @@ SAMPLE_SLACK = 2
 # A seek starts the music at the first frame at or after its target.
 SEEK_SLACK_S = 0.05
 LOUD = 1000  # of 32768: where the music is found in what was heard
+# Now and then, on a loaded machine, the audio thread's recorder is not run for
+# a render quantum or a few around a pause (seen once: 384 frames); those are
+# left out of the comparison. The music still runs on the context's clock, so
+# every frame recorded must still be the music at one and the same offset.
+MISSED_ALLOWED = 2048
 
 
 def vorbis_rate(ogg):
@@ -136,21 +150,26 @@ def start_recorded(session, url, rate):
     return asked[0]['frame']
 
 
-def recorded(session, first, count=None):
+def recorded(session, first, count=None, holes=None):
     """Interleaved 16-bit values of what reached the destination from frame
-    first (to now)."""
+    first (to now). Given a list `holes`, up to MISSED_ALLOWED frames may be
+    missing (zeros here): their stretches are added to it."""
     if count is None:
         count = session.script('return afterglowRecorder.frame()') - first
     # The newest frames' messages may still be on their way from the audio
     # thread, later on a loaded machine (the whole suite on two cores).
-    for _ in range(100):
-        data, missing = session.script(
+    deadline = time.monotonic() + 5
+    while True:
+        data, gaps = session.script(
             'return afterglowRecorder.take(arguments[0], arguments[1])', first, count)
-        if not missing:
+        if not gaps or time.monotonic() > deadline:
             break
         time.sleep(0.05)
-    else:
+    missing = sum(end - start for start, end in gaps)
+    if missing > (0 if holes is None else MISSED_ALLOWED):
         raise Failure('the recorder missed %d of %d frames' % (missing, count))
+    if holes is not None:
+        holes.extend(gaps)
     floats = array.array('f')
     floats.frombytes(base64.b64decode(data))
     return [round(v * 32768) for v in floats]
@@ -205,9 +224,13 @@ def music(dist, query, from_s, pause_after_s=None):
             time.sleep(pause_after_s)
             paused_a_while(session, rate)
             time.sleep(RECORD_SECONDS - pause_after_s)
-        heard = recorded(session, asked)
+        holes = []
+        heard = recorded(session, asked, holes=holes)
     music = music_reference(ogg, from_s + RECORD_SECONDS + 2)
     frames = len(heard) // 2
+    unrecorded = {f for start, end in holes for f in range(start, end)}
+    if unrecorded:
+        print('the recorder missed %d frames, in %s: left out' % (len(unrecorded), holes))
     sound = next((f for f in range(frames) if heard[2 * f] or heard[2 * f + 1]), None)
     loud = next((f for f in range(frames) if max(map(abs, heard[2 * f:2 * f + 2])) > LOUD), None)
     if loud is None:
@@ -218,7 +241,8 @@ def music(dist, query, from_s, pause_after_s=None):
     slack = int(SEEK_SLACK_S * rate)
     quiet = next(f for f in range(low, len(music) // 2) if not silent(music, f, f + 1)) - low
     match = next((m for m in range(low, low + quiet + slack + loud - sound + 1)
-                  if all(near(heard[2 * loud + k], music[2 * m + k]) for k in range(256))), None)
+                  if all(near(heard[2 * loud + k], music[2 * m + k]) for k in range(256)
+                         if loud + k // 2 not in unrecorded)), None)
     if match is None:
         raise Failure('the first loud sound, %.3f s after the page asked for audio, is not the'
                       ' music within %g s of %g s' % (loud / rate, SEEK_SLACK_S, from_s))
@@ -234,12 +258,13 @@ def music(dist, query, from_s, pause_after_s=None):
         raise Failure('the music starts at %.4f s, expected %g s (to %g s more)'
                       % (start / rate, from_s, SEEK_SLACK_S))
     end = min(frames, len(music) // 2 + shift)
-    for k in range(2 * sound, 2 * end):
+    compared = [k for k in range(2 * sound, 2 * end) if k // 2 not in unrecorded]
+    for k in compared:
         if not near(heard[k], music[k - 2 * shift]):
             raise Failure('%.3f s into the music the destination got %d/32768, the music has'
                           ' %d (%s)' % ((k // 2 - shift - start) / rate, heard[k],
                                         music[k - 2 * shift], 'right' if k % 2 else 'left'))
-    worst = max(abs(heard[k] - music[k - 2 * shift]) for k in range(2 * sound, 2 * end))
+    worst = max(abs(heard[k] - music[k - 2 * shift]) for k in compared)
     print('the destination got the music sample for sample for %.2f s (largest difference'
           ' %d/32768)' % ((end - sound) / rate, worst))
 
