@@ -45,19 +45,39 @@ SANITIZER_ENV = MESA_SHADER_CACHE_DISABLE=true ASAN_OPTIONS=detect_leaks=1:abort
 
 PLAYBACK_SEEDS ?= 1-50
 
-.PHONY: playback-sweep flash-check run test build windows web linux linux-roots dist fuzz sanitize deps deps-test deps-suite deps-windows deps-web deps-linux deps-dist deps-checked configure clean
+.PHONY: native-build windows-libs web-libs linux-libs test-roots playback-sweep flash-check run test build windows web linux linux-roots dist fuzz sanitize deps deps-test deps-suite deps-windows deps-web deps-linux deps-dist deps-checked configure clean
 
 run: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target afterglow
 	$(BUILD)/bin/afterglow
 
 test: deps-suite configure
-	cmake --build $(BUILD) -j $(JOBS)
+	$(MAKE) --no-print-directory -j 5 native-build windows-libs web-libs linux-libs test-roots
 	JOBS=$(JOBS) scripts/build-windows.sh $(BUILD) $(WINDOWS_BUILD) $(WINDOWS_CACHE)
 	JOBS=$(JOBS) scripts/build-web.sh $(BUILD) $(WEB_BUILD) $(WEB_CACHE)
 	JOBS=$(JOBS) scripts/build-linux.sh $(BUILD) $(LINUX_BUILD) $(LINUX_CACHE)
-	scripts/linux-test-roots.sh $(BUILD)/linux-roots $(LINUX_CACHE)
 	scripts/run-tests.sh $(BUILD) -LE flash-report
+
+# What make test builds before the downloads, side by side, since on a fresh
+# machine each mostly waits on something else: the native build and the
+# libraries on the processors, the web libraries' configure checks on one
+# compiler at a time, the Debian roots on the archive and on dpkg. Cached
+# libraries and roots take no time.
+# (Its own job count, not make's: MAKEFLAGS emptied.)
+native-build:
+	MAKEFLAGS= cmake --build $(BUILD) -j $(JOBS)
+
+windows-libs:
+	JOBS=$(JOBS) scripts/build-windows-libs.sh $(WINDOWS_CACHE) >/dev/null
+
+web-libs:
+	JOBS=$(JOBS) scripts/build-web-libs.sh $(WEB_CACHE) >/dev/null
+
+linux-libs:
+	JOBS=$(JOBS) scripts/build-linux-libs.sh $(LINUX_CACHE) >/dev/null
+
+test-roots:
+	scripts/linux-test-roots.sh $(BUILD)/linux-roots $(LINUX_CACHE)
 
 flash-check: deps-test configure
 	cmake --build $(BUILD) -j $(JOBS) --target afterglow-render assets
