@@ -11,12 +11,6 @@ namespace {
 
 constexpr int32_t LENGTH_MS = 159000;
 
-uint64_t pixels_hash(const uint8_t* bytes, size_t count) {
-    uint64_t hash = 1469598103934665603ull;
-    for (size_t i = 0; i < count; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
-    return hash;
-}
-
 std::string kind_name(OffscreenSoundKind kind) {
     switch (kind) {
         case OffscreenSoundKind::play: return "play";
@@ -40,6 +34,12 @@ std::string command_name(const TransportCommand& command) {
 
 }  // namespace
 
+uint64_t pixels_hash(const uint8_t* bytes, size_t count) {
+    uint64_t hash = 1469598103934665603ull;
+    for (size_t i = 0; i < count; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
+
 int64_t session_frame_at(int64_t ms) {
     return (ms * SESSION_FPS + 999) / 1000;
 }
@@ -62,7 +62,10 @@ const ReferenceRun& reference_run() {
         };
         offscreen_configure(config);
         rnd_reset();
-        run_demo([&run](const FrameRecord& record) { run.scenes.push_back(record.scene); });
+        run.status = run_demo([&run](const FrameRecord& record) {
+            run.scenes.push_back(record.scene);
+            run.end_test_ms.push_back(record.end_test_ms);
+        });
         return run;
     }();
     return reference;

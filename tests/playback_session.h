@@ -13,6 +13,7 @@
 //   playing, the run ends there, or with looping on begins the next pass.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -24,12 +25,18 @@
 constexpr int64_t SESSION_FPS = 10;
 
 // The uninterrupted run at SESSION_FPS: a hash of every frame's pixels and its
-// scene, run once per process and shared by every case.
+// timeline record, run once per process and shared by every case (the seek's
+// included: seek_test.cpp is built into the same program).
 struct ReferenceRun {
+    int status = -1;
     std::vector<uint64_t> hashes;
     std::vector<int> scenes;
+    std::vector<int32_t> end_test_ms;
 };
 const ReferenceRun& reference_run();
+
+// A 64-bit FNV-1a hash of a frame's pixel bytes.
+uint64_t pixels_hash(const uint8_t* bytes, size_t count);
 
 struct ShownPicture {
     uint64_t hash = 0;

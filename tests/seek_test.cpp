@@ -4,6 +4,7 @@
 
 #include "backends/offscreen/offscreen.h"
 #include "demo_run.h"
+#include "playback_session.h"
 #include "runtime/runtime.h"
 #include "runtime/seek_control.h"
 
@@ -37,7 +38,8 @@ constexpr int32_t TARGETS_MS[] = {
     158900,  // the last frames
 };
 
-constexpr int64_t FPS = 10;
+// The rate of the playback's uninterrupted run, which is this test's reference.
+constexpr int64_t FPS = SESSION_FPS;
 
 int64_t frame_at(int32_t ms) {
     return (static_cast<int64_t>(ms) * FPS + 999) / 1000;
@@ -49,33 +51,31 @@ bool is_target(int64_t frame) {
     return false;
 }
 
-DemoRun run_keeping_targets(bool seek) {
+}  // namespace
+
+// The reference draws every frame of the whole timeline: the playback's
+// uninterrupted run, drawn once for both (a hash of each frame's pixels).
+TEST(Seek, EveryTargetFrameMatchesTheFullyDrawnFramePixelForPixel) {
+    const ReferenceRun& full = reference_run();
     DemoRunOptions options;
     options.fps_num = FPS;
     options.keep = [](int64_t frame, const FrameRecord&) { return is_target(frame); };
-    if (seek) options.seek_ms.assign(std::begin(TARGETS_MS), std::end(TARGETS_MS));
-    return run_offscreen_demo(options);
-}
-
-}  // namespace
-
-// The reference draws every frame of the whole timeline.
-TEST(Seek, EveryTargetFrameMatchesTheFullyDrawnFramePixelForPixel) {
-    DemoRun full = run_keeping_targets(false);
-    DemoRun seeked = run_keeping_targets(true);
+    options.seek_ms.assign(std::begin(TARGETS_MS), std::end(TARGETS_MS));
+    DemoRun seeked = run_offscreen_demo(options);
     ASSERT_EQ(full.status, 0);
     ASSERT_EQ(seeked.status, 0);
-    ASSERT_EQ(seeked.records.size(), full.records.size()) << "seeking changed the cuts";
-    for (size_t i = 0; i < full.records.size(); ++i) {
-        ASSERT_EQ(seeked.records[i].scene, full.records[i].scene) << "frame " << i;
-        ASSERT_EQ(seeked.records[i].end_test_ms, full.records[i].end_test_ms) << "frame " << i;
+    ASSERT_EQ(seeked.records.size(), full.scenes.size()) << "seeking changed the cuts";
+    for (size_t i = 0; i < full.scenes.size(); ++i) {
+        ASSERT_EQ(seeked.records[i].scene, full.scenes[i]) << "frame " << i;
+        ASSERT_EQ(seeked.records[i].end_test_ms, full.end_test_ms[i]) << "frame " << i;
     }
     for (int32_t ms : TARGETS_MS) {
         int64_t frame = frame_at(ms);
-        ASSERT_TRUE(full.frames.count(frame) && seeked.frames.count(frame)) << ms << " ms";
-        EXPECT_EQ(differing_pixels(full.frames[frame], seeked.frames[frame]), 0)
-            << "at " << ms << " ms (frame " << frame << ", scene " << full.records[frame].scene
-            << ")";
+        ASSERT_TRUE(seeked.frames.count(frame)) << ms << " ms";
+        const std::vector<uint8_t>& rgb = seeked.frames[frame].rgb;
+        EXPECT_EQ(pixels_hash(rgb.data(), rgb.size()), full.hashes.at(frame))
+            << "at " << ms << " ms (frame " << frame << ", scene " << full.scenes[frame]
+            << ") the seek drew other pixels";
     }
 }
 
