@@ -73,33 +73,26 @@ build_in_root() {
 
 # Debian's zlib source lacks the Windows resource file its CMake build names,
 # and its CMake build makes a shared library too: zlib's own configure script.
-png_chain() {
-  unpack_source zlib >/dev/null
-  log "zlib: configuring and building"
-  in_root zlib sh -c "cd /mnt/work/src-zlib && ./configure --static --prefix=/mnt/libs &&
-    make -j $jobs libz.a && make install"
-  build_in_root libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
-    -DZLIB_ROOT=/mnt/libs
-}
-vorbis_chain() {
-  build_in_root libogg -DINSTALL_DOCS=OFF
-  build_in_root libvorbis
-}
+unpack_source zlib >/dev/null
+log "zlib: configuring and building"
+in_root zlib sh -c "cd /mnt/work/src-zlib && ./configure --static --prefix=/mnt/libs &&
+  make -j $jobs libz.a && make install"
+build_in_root libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+  -DZLIB_ROOT=/mnt/libs
+build_in_root libogg -DINSTALL_DOCS=OFF
+build_in_root libvorbis
 # Only what the demo uses (video, events, timers, threads, audio), with the
 # desktop's libraries loaded when SDL starts rather than linked: X11, Wayland,
 # ALSA, PulseAudio (PipeWire serves both of those), and D-Bus. Bullseye's
 # PipeWire is older than SDL's own PipeWire driver needs. No run path into
 # the build root.
-sdl_chain() {
-  build_in_root libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_RPATH=OFF \
-    -DSDL_X11=ON -DSDL_X11_SHARED=ON -DSDL_WAYLAND=ON -DSDL_WAYLAND_SHARED=ON \
-    -DSDL_ALSA=ON -DSDL_ALSA_SHARED=ON -DSDL_PULSEAUDIO=ON -DSDL_PULSEAUDIO_SHARED=ON \
-    -DSDL_PIPEWIRE=OFF -DSDL_JACK=OFF -DSDL_ESD=OFF -DSDL_ARTS=OFF -DSDL_NAS=OFF -DSDL_SNDIO=OFF \
-    -DSDL_LIBSAMPLERATE=OFF -DSDL_KMSDRM=OFF -DSDL_RPI=OFF -DSDL_VIVANTE=OFF -DSDL_DIRECTFB=OFF \
-    -DSDL_RENDER=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
-    -DSDL_POWER=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILE=OFF
-}
-build_side_by_side sdl_chain png_chain vorbis_chain
+build_in_root libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_RPATH=OFF \
+  -DSDL_X11=ON -DSDL_X11_SHARED=ON -DSDL_WAYLAND=ON -DSDL_WAYLAND_SHARED=ON \
+  -DSDL_ALSA=ON -DSDL_ALSA_SHARED=ON -DSDL_PULSEAUDIO=ON -DSDL_PULSEAUDIO_SHARED=ON \
+  -DSDL_PIPEWIRE=OFF -DSDL_JACK=OFF -DSDL_ESD=OFF -DSDL_ARTS=OFF -DSDL_NAS=OFF -DSDL_SNDIO=OFF \
+  -DSDL_LIBSAMPLERATE=OFF -DSDL_KMSDRM=OFF -DSDL_RPI=OFF -DSDL_VIVANTE=OFF -DSDL_DIRECTFB=OFF \
+  -DSDL_RENDER=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
+  -DSDL_POWER=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILE=OFF
 # SDL leaves out what its build does not find: all four must be there, loaded
 # at run time. The libraries it loads are listed for the record.
 for driver in VIDEO_DRIVER_X11 VIDEO_DRIVER_WAYLAND AUDIO_DRIVER_ALSA AUDIO_DRIVER_PULSEAUDIO; do

@@ -54,24 +54,16 @@ build_zlib() {
     run_logged zlib emmake make -j "$jobs" libz.a && run_logged zlib emmake make install)
 }
 
-png_chain() {
-  build_zlib
-  build_one libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
-    -DPNG_HARDWARE_OPTIMIZATIONS=OFF
-}
-vorbis_chain() {
-  build_one libogg -DINSTALL_DOCS=OFF
-  build_one libvorbis
-}
+build_zlib
+build_one libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
+  -DPNG_HARDWARE_OPTIMIZATIONS=OFF
+build_one libogg -DINSTALL_DOCS=OFF
+build_one libvorbis
 # Only what the demo uses: video (canvas and WebGL through Emscripten's EGL),
-# events, timers and audio (Web Audio), without threads. Its configure checks
-# each link a program through emcc, the longest step of all.
-sdl_chain() {
-  build_one libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF \
-    -DSDL_RENDER=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
-    -DSDL_POWER=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILE=OFF \
-    -DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=OFF -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF
-}
-build_side_by_side sdl_chain png_chain vorbis_chain
+# events, timers and audio (Web Audio), without threads.
+build_one libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+  -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF \
+  -DSDL_RENDER=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
+  -DSDL_POWER=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILE=OFF \
+  -DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=OFF -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF
 finish_build

@@ -31,18 +31,11 @@ reuse_finished_prefix
 
 start_build
 export AFTERGLOW_MINGW_LIBS=$prefix
-vorbis_chain() {
-  build_one libogg -DINSTALL_DOCS=OFF
-  build_one libvorbis
-}
-png_chain() {
-  build_one libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF
-}
+build_one libogg -DINSTALL_DOCS=OFF
+build_one libvorbis
+build_one libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF
 # Only what the demo uses: video, events, timers, threads and audio.
-sdl_chain() {
-  build_one libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL_RENDER=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
-    -DSDL_POWER=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILE=OFF
-}
-build_side_by_side sdl_chain png_chain vorbis_chain
+build_one libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+  -DSDL_RENDER=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
+  -DSDL_POWER=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILE=OFF
 finish_build

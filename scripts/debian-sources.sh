@@ -130,21 +130,6 @@ build_one() {
   run_logged "$package" cmake --install "$build_dir"
 }
 
-# Runs each named function (a chain of libraries, each needing the one before)
-# in the background and waits for all, failing when any failed: one chain's
-# configure checks, a compiler run at a time, overlap another's compiling.
-build_side_by_side() {
-  local chain pid pids=() failed=0
-  for chain; do
-    "$chain" &
-    pids+=($!)
-  done
-  for pid in "${pids[@]}"; do
-    wait "$pid" || failed=1
-  done
-  [ "$failed" -eq 0 ] || die "building the libraries failed"
-}
-
 finish_build() {
   printf '%s' "$key_text" >"$prefix/versions.txt"
   touch "$prefix/.complete"

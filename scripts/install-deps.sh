@@ -46,9 +46,10 @@ webtest_packages=(
   chromium chromium-driver python3
 )
 # mmdebstrap makes the roots from Debian's archive; dpkg-dev unpacks the sources;
-# uidmap's newuidmap lets a user's namespace hold the roots' owners.
+# uidmap's newuidmap lets a user's namespace hold the roots' owners; python3
+# reads the sound the ALSA case plays.
 linux_packages=(
-  mmdebstrap dpkg-dev uidmap
+  mmdebstrap dpkg-dev uidmap python3
 )
 
 packages=("${run_packages[@]}")
