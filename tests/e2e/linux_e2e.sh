@@ -166,7 +166,10 @@ case "$case_name" in
     # ALSA's default device writes to a pipe that this side reads: SDL loads
     # libasound when it starts (PulseAudio's library is there too, without a
     # server) and the music comes out. ALSA's null device takes samples as fast
-    # as they come, so the reader keeps 2 MB (about 11 s) and drops the rest.
+    # as they come, so the silence played before the first frame fills as much
+    # of the pipe as start-up takes (on a loaded machine most of 2 MB): the
+    # reader skips it, keeps 2 MB (about 11 s) from the first sound on and
+    # drops the rest.
     home=$work/home
     mkdir "$home"
     mkfifo "$home/sound.fifo"
@@ -178,7 +181,18 @@ pcm.!default {
   format "raw"
 }
 ALSA
-    (head -c 2000000 >"$work/sound.raw"; cat >/dev/null) <"$home/sound.fifo" &
+    python3 -c '
+import sys
+source, keep, started = sys.stdin.buffer, 2000000, False
+while block := source.read(65536):
+    if not started:
+        first = next((i for i in range(0, len(block) - 1, 2) if block[i] or block[i + 1]), None)
+        if first is None:
+            continue
+        block, started = block[first:], True
+    sys.stdout.buffer.write(block[:keep])
+    keep = max(0, keep - len(block))
+' <"$home/sound.fifo" >"$work/sound.raw" &
     reader=$!
     play_for 3
     ! grep -q "no audio output" "$work/stderr" || fail "$(cat "$work/stderr")"
