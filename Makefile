@@ -63,7 +63,8 @@ test: deps-suite configure
 # libraries on the processors, the web libraries' configure checks on one
 # compiler at a time, the Debian roots on the archive and on dpkg. Cached
 # libraries and roots take no time.
-# (Its own job count, not make's: MAKEFLAGS emptied.)
+
+# With its own job count, outside make's: MAKEFLAGS emptied.
 native-build:
 	MAKEFLAGS= cmake --build $(BUILD) -j $(JOBS)
 
