@@ -215,6 +215,23 @@ def paused_a_while(session, rate):
 def music(dist, query, from_s, pause_after_s=None):
     ogg = os.path.join(dist, 'data', 'house.ogg')
     rate = vorbis_rate(ogg)
+    for attempt in (1, 2):
+        heard, unrecorded = record_music(dist, query, rate, pause_after_s)
+        try:
+            return compare_music(heard, unrecorded, ogg, rate, from_s)
+        except Failure as failure:
+            # Frames the recorder missed can hide where the music begins, or a
+            # slip of the page's stream by the quanta the audio thread skipped:
+            # such a recording that does not match is made once more. A whole
+            # recording that does not match fails at once.
+            if not unrecorded or attempt == 2:
+                raise
+            print('%s, with %d frames missed: recording again' % (failure, len(unrecorded)))
+
+
+def record_music(dist, query, rate, pause_after_s):
+    """What reached the destination over RECORD_SECONDS from the page's start
+    (with a pause after pause_after_s), and the frames never recorded."""
     with served_copy(dist) as url, web_driver.browser() as session:
         session.preload(RECORDER % rate)
         asked = start_recorded(session, url + query, rate)
@@ -226,11 +243,16 @@ def music(dist, query, from_s, pause_after_s=None):
             time.sleep(RECORD_SECONDS - pause_after_s)
         holes = []
         heard = recorded(session, asked, holes=holes)
-    music = music_reference(ogg, from_s + RECORD_SECONDS + 2)
-    frames = len(heard) // 2
     unrecorded = {f for start, end in holes for f in range(start, end)}
     if unrecorded:
         print('the recorder missed %d frames, in %s: left out' % (len(unrecorded), holes))
+    return heard, unrecorded
+
+
+def compare_music(heard, unrecorded, ogg, rate, from_s):
+    """Checks that what was heard is the music from from_s on, sample for sample."""
+    music = music_reference(ogg, from_s + RECORD_SECONDS + 2)
+    frames = len(heard) // 2
     sound = next((f for f in range(frames) if heard[2 * f] or heard[2 * f + 1]), None)
     loud = next((f for f in range(frames) if max(map(abs, heard[2 * f:2 * f + 2])) > LOUD), None)
     if loud is None:
