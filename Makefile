@@ -12,7 +12,8 @@
 # make dist      all three downloads (the web folder zipped) and dist/SHA256SUMS
 # make fuzz      build the fuzz targets with clang and run each for FUZZ_SECONDS
 # make playback-sweep  the playback's randomized test over PLAYBACK_SEEDS
-#                (1-50 unless given), each seed 200 commands
+#                (1-50 unless given), each seed 200 commands on a jittery and on a
+#                frame-following clock
 # make sanitize  build everything with AddressSanitizer + UndefinedBehaviorSanitizer
 #                (clang) and run the suite but the real-time run and the downloads' tests
 

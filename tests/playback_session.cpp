@@ -82,7 +82,10 @@ SessionRun run_session(const SessionScript& script) {
     if (script.picture_limit == 0) config.commands.push_back({after_last, {TransportKind::toggle_loop}});
     config.real_clock = script.real_clock;
     bool fresh = false;
-    auto escape_now = [] { offscreen_reschedule_keys({{offscreen_frame_index(), KEY_ESCAPE}}); };
+    auto escape_now = [&run] {
+        run.escape_sent = true;
+        offscreen_reschedule_keys({{offscreen_frame_index(), KEY_ESCAPE}});
+    };
     config.on_frame = [&](int64_t, const uint8_t* rgb, int w, int h) {
         run.events.push_back({SessionEvent::picture, run.pictures.size()});
         run.pictures.push_back({pixels_hash(rgb, static_cast<size_t>(w) * h * 3)});
@@ -107,6 +110,7 @@ SessionRun run_session(const SessionScript& script) {
         if (!fresh) return;
         run.pictures.back().drawn_ms = record.drawn_ms;
         run.pictures.back().scene = record.scene;
+        run.pictures.back().ends_timeline = record.last && record.scene == CLOSING_LOOP;
         fresh = false;
     };
     run.status = run_demo(observe, {}, false, script.looping);
@@ -177,6 +181,11 @@ struct Checker {
         // A pass begun again: the last pass's music stopped, this one's from 0.
         if (fresh_pass && !heard.empty() && heard.back()->kind == OffscreenSoundKind::stop) {
             heard.pop_back();
+            if (!looping) fault("a new pass began with looping off");
+            if (!screen || !screen->ends_timeline)
+                fault("a new pass began after " +
+                      (screen ? std::to_string(screen->drawn_ms) + " ms" : std::string("nothing")) +
+                      ", not after the timeline's last frame");
             paused = false;
             music_moved = false;
             expected_frame = 0;
@@ -208,6 +217,17 @@ struct Checker {
         }
         heard.clear();
         expected_sounds.clear();
+    }
+
+    // A run that ended without Escape: the pass ended, playing, not looping.
+    void check_own_end() {
+        doing = "the end";
+        if (looping) fault("the run ended with looping on");
+        if (paused) fault("the run ended while paused");
+        if (!screen || !screen->ends_timeline)
+            fault("the run ended after " +
+                  (screen ? std::to_string(screen->drawn_ms) + " ms" : std::string("nothing")) +
+                  ", not after the timeline's last frame");
     }
 
     void move_to(int64_t frame) {
@@ -303,6 +323,7 @@ std::vector<std::string> session_faults(const SessionRun& run, bool looping,
     }
     // Ended by Escape, the last command's move may have been cut short.
     checker.check_sounds();
+    if (!run.escape_sent) checker.check_own_end();
     if (run.status != 0) checker.faults.push_back("exit status " + std::to_string(run.status));
     return checker.faults;
 }

@@ -10,7 +10,9 @@
 //   shows; while paused it stops it, and the resume plays it from there; a
 //   pass begun again stops the last pass's music before playing from 0.
 // - The end: paused, a jump or step onto the last frame stays paused there;
-//   playing, the run ends there, or with looping on begins the next pass.
+//   playing, the run ends there, or with looping on begins the next pass. A
+//   pass begins only there (or on a resume there), only with looping on; a
+//   run that ends by itself ends there, playing, with looping off.
 #pragma once
 
 #include <cstddef>
@@ -42,6 +44,7 @@ struct ShownPicture {
     uint64_t hash = 0;
     int32_t drawn_ms = -1;  // the reading it was drawn with
     int scene = 0;
+    bool ends_timeline = false;  // the timeline's last frame: a pass ends after it
 };
 
 // What happened, in order: commands taken, pictures shown, sound requests.
@@ -58,6 +61,7 @@ struct SessionRun {
     std::vector<SessionEvent> events;
     int music_rate = 0;
     bool clock_follows_frames = true;
+    bool escape_sent = false;  // the session ended it; else it ended by itself
     OffscreenTransport transport;
 };
 

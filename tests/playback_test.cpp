@@ -4,6 +4,7 @@
 // playback_session.h). One uninterrupted run is shared by every case.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -197,6 +198,42 @@ TEST(Playback, TheLastFrameByJumpAndByStep) {
     }
 }
 
+// The checker itself reads looping: runs doctored to break the rule fail it,
+// each way (the runs as they came pass).
+TEST(Playback, TheCheckerFailsAPassOrAnEndAgainstTheLooping) {
+    SessionScript looping;
+    looping.commands = spaced({{jump_by_ms, 200000}, {toggle_pause}});
+    looping.looping = true;
+    const SessionRun looped = run_session(looping);
+    ASSERT_TRUE(session_faults(looped, true).empty()) << joined(session_faults(looped, true));
+    const SessionRun ended = run_session(spaced({{jump_to_fraction, 1}, {toggle_pause}}));
+    ASSERT_FALSE(ended.escape_sent);
+    ASSERT_TRUE(session_faults(ended, false).empty()) << joined(session_faults(ended, false));
+    // The same runs with the timeline's last frame shown as one mid-way.
+    auto mid_way = [](SessionRun run) {
+        for (ShownPicture& picture : run.pictures) picture.ends_timeline = false;
+        return run;
+    };
+    struct Case {
+        const char* what;
+        SessionRun run;
+        bool looping;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"looped with looping off", looped, false, "a new pass began with looping off"},
+        {"ended with looping on", ended, true, "the run ended with looping on"},
+        {"a pass begun mid-way", mid_way(looped), true, "not after the timeline's last frame"},
+        {"ended mid-way", mid_way(ended), false, "not after the timeline's last frame"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> faults = session_faults(c.run, c.looping);
+        EXPECT_TRUE(std::any_of(faults.begin(), faults.end(),
+                                [&c](const std::string& f) { return f.find(c.fault) != f.npos; }))
+            << c.what << ", faults:" << joined(faults);
+    }
+}
+
 // A jump past what the grid run has surveyed works a while before it shows
 // anything: the old music must stop as the command is taken, not after.
 TEST(Playback, AFarJumpIsSilentWhileItIsWorkedOut) {
@@ -279,48 +316,67 @@ std::vector<ScriptedCommand> commands_from(const std::vector<ScriptedCommand>& c
 
 }  // namespace
 
-// 200 commands drawn at random, on a clock that does not follow the frames, so
-// steps also begin from states real-clock frames built. Looping starts on, but
-// a command may switch it off and the run then end: the commands left go on in
-// a fresh run, so that every seed takes all 200.
-TEST(PlaybackRandom, TwoHundredCommandsOnAJitteryClock) {
+namespace {
+
+enum class SessionClock { jittery, following };
+
+// One seed's 200 commands on one clock; a line of what it took and found.
+void run_seed(uint32_t seed, SessionClock clock) {
     constexpr size_t COMMANDS = 200;
+    const char* clock_name = clock == SessionClock::jittery ? "jittery" : "following";
+    auto began = std::chrono::steady_clock::now();
+    const std::vector<ScriptedCommand> commands = random_commands(seed, COMMANDS);
+    size_t taken = 0, runs = 0, pictures = 0, checked = 0, sounds = 0, fault_count = 0;
+    while (taken < COMMANDS) {
+        SessionScript script;
+        script.commands = commands_from(commands, taken);
+        if (clock == SessionClock::jittery)
+            script.real_clock = jittery_clock(seed + static_cast<uint32_t>(runs));
+        script.looping = true;
+        SessionRun run = run_session(script);
+        std::vector<int64_t> targets;
+        std::vector<std::string> faults = session_faults(run, true, &targets);
+        EXPECT_TRUE(faults.empty()) << "seed " << seed << " (" << clock_name << " clock), run "
+                                    << runs + 1 << joined(faults);
+        // The escape that ends a run whose commands are all taken is logged too.
+        const size_t run_taken = std::min(run.commands.size(), script.commands.size());
+        ++runs;
+        pictures += run.pictures.size();
+        // On a following clock every picture is checked, else the moves' frames.
+        checked += clock == SessionClock::following ? run.pictures.size() : targets.size();
+        sounds += run.sounds.size();
+        fault_count += faults.size();
+        taken += run_taken;
+        if (!faults.empty()) break;
+        if (run_taken == 0) {
+            ADD_FAILURE() << "seed " << seed << ": run " << runs << " took no command";
+            break;
+        }
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    std::printf("seed %u, %s clock: %zu commands taken in %zu run(s), %zu pictures, %zu exact "
+                "frames checked, %zu sound requests, %zu fault(s), %.1f s\n",
+                seed, clock_name, taken, runs, pictures, checked, sounds, fault_count, seconds);
+    std::fflush(stdout);
+    EXPECT_EQ(taken, COMMANDS) << "seed " << seed << " (" << clock_name << " clock)";
+}
+
+}  // namespace
+
+// 200 commands drawn at random, each seed twice: on a clock that does not
+// follow the frames, so steps also begin from states real-clock frames built;
+// and on one that does, so every picture shown is a grid frame and must be the
+// uninterrupted run's, the frames played on after each move and resume
+// included. Looping starts on, but a command may switch it off and the run
+// then end: the commands left go on in a fresh run, so that every seed takes
+// all 200.
+TEST(PlaybackRandom, TwoHundredCommandsOnAJitteryAndOnAFollowingClock) {
     reference_run();
     const auto [first, last] = seeds_asked();
     for (uint32_t seed = first; seed <= last; ++seed) {
-        auto began = std::chrono::steady_clock::now();
-        const std::vector<ScriptedCommand> commands = random_commands(seed, COMMANDS);
-        size_t taken = 0, runs = 0, pictures = 0, checked = 0, sounds = 0, fault_count = 0;
-        while (taken < COMMANDS) {
-            SessionScript script;
-            script.commands = commands_from(commands, taken);
-            script.real_clock = jittery_clock(seed + static_cast<uint32_t>(runs));
-            script.looping = true;
-            SessionRun run = run_session(script);
-            std::vector<int64_t> targets;
-            std::vector<std::string> faults = session_faults(run, true, &targets);
-            EXPECT_TRUE(faults.empty()) << "seed " << seed << ", run " << runs + 1 << joined(faults);
-            // The escape that ends a run whose commands are all taken is logged too.
-            const size_t run_taken = std::min(run.commands.size(), script.commands.size());
-            ++runs;
-            pictures += run.pictures.size();
-            checked += targets.size();
-            sounds += run.sounds.size();
-            fault_count += faults.size();
-            if (!faults.empty()) break;
-            if (run_taken == 0) {
-                ADD_FAILURE() << "seed " << seed << ": run " << runs << " took no command";
-                break;
-            }
-            taken += run_taken;
-        }
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-        std::printf("seed %u: %zu commands taken in %zu run(s), %zu pictures, %zu exact frames "
-                    "checked, %zu sound requests, %zu fault(s), %.1f s\n",
-                    seed, taken, runs, pictures, checked, sounds, fault_count, seconds);
-        std::fflush(stdout);
-        EXPECT_EQ(taken, COMMANDS) << "seed " << seed;
+        run_seed(seed, SessionClock::jittery);
+        run_seed(seed, SessionClock::following);
     }
 }
 

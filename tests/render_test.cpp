@@ -251,6 +251,26 @@ TEST_F(Render, SeekingWritesTheSameStillsAsDrawingEveryFrame) {
     }
 }
 
+// A stretch written from --from is the whole video's stretch, every frame of
+// it, not only the first: at 42 s a frame reads texels that the frame at 40.5
+// s does not show.
+TEST_F(Render, AStretchFromALateStartIsTheWholeRunsStretch) {
+    fs::path seeked = folder / "seeked", replayed = folder / "replayed";
+    const std::vector<std::string> stretch = {"--fps", "10", "--from", "40.5", "--to", "42.5"};
+    std::vector<std::string> args = {"--frames", seeked.string()};
+    args.insert(args.end(), stretch.begin(), stretch.end());
+    ASSERT_EQ(render(args).status, 0);
+    args[1] = replayed.string();
+    args.push_back("--no-seek");
+    Finished done = render(args);
+    ASSERT_EQ(done.status, 0) << done.err;
+    const std::vector<std::string> names = folder_entries(seeked);
+    ASSERT_EQ(names.size(), 20u);
+    EXPECT_EQ(names, folder_entries(replayed));
+    for (const std::string& name : names)
+        EXPECT_EQ(read_file(seeked / name), read_file(replayed / name)) << name << " differs";
+}
+
 // --- scene log and benchmark ----------------------------------------------
 
 struct LogRow {

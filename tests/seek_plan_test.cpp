@@ -204,3 +204,29 @@ TEST(SeekPlan, SeveralTargetsEachGetWhatTheyNeed) {
     std::vector<bool> drawn = plan_frames_to_draw(b.log, {1, 4}, 4);
     EXPECT_EQ(drawn, (std::vector<bool>{true, true, false, true, true}));
 }
+
+// A run that plays on from its target needs every texel it carries, not only
+// those the target shows: the latest copy into each texel is drawn; a copy
+// whose texels were all written again since is not.
+TEST(SeekPlan, PlayingOnFromTheTargetNeedsEveryTexelItCarries) {
+    struct Case {
+        const char* name;
+        bool plays_on;
+        const char* drawn;
+    };
+    const Case cases[] = {
+        {"the target alone", false, "...D"},
+        {"playing on", true, ".DDD"},
+    };
+    for (const Case& c : cases) {
+        LogBuilder b;
+        b.clear().copy(B, {0, 0, 2, 2}, 0, 0);               // 0: written again by 2
+        b.next_frame().clear().copy(A, {0, 0, 4, 4}, 0, 0);  // 1: held to the end
+        b.next_frame().clear().copy(B, {0, 0, 4, 4}, 0, 0);  // 2: held to the end
+        b.next_frame().clear();                              // 3: the target reads nothing
+        std::vector<bool> drawn = plan_frames_to_draw(b.log, {3}, 3, c.plays_on);
+        std::string marks;
+        for (bool d : drawn) marks += d ? 'D' : '.';
+        EXPECT_EQ(marks, c.drawn) << c.name;
+    }
+}

@@ -14,6 +14,7 @@ namespace {
 TimelineEnd survey(DemoState& state, int32_t last_ms) {
     start_pass(state, [last_ms] { seek_survey(last_ms); });
     TimelineEnd end = run_timeline(state, {}, seek_survey_done);
+    if (end == TimelineEnd::escaped) seek_abandon();
     rewind_run(state);
     return end;
 }

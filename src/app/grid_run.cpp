@@ -86,6 +86,29 @@ void survey_grid(GridRun& grid, const DemoState& viewer, int64_t last, SurveyDea
     grid_survey_hand_back();
 }
 
+namespace {
+
+// The viewer's run as it stood before a checkpoint's frame. A checkpoint is
+// taken after the frame before's cls, which the survey counts as this frame's
+// first call: the run must go on with it.
+void put_back(const RunCheckpoint& from, DemoState& viewer, TimelineCursor& cursor) {
+    viewer = *from.state;
+    cursor = from.cursor;
+    runtime_restore(from.runtime);
+}
+
+// The first frame from `frame` on that the plan draws (the target is drawn).
+int64_t next_drawn(const std::vector<bool>& plan, int64_t frame) {
+    auto found = std::find(plan.begin() + frame, plan.end(), true);
+    return found == plan.end() ? static_cast<int64_t>(plan.size()) - 1 : found - plan.begin();
+}
+
+}  // namespace
+
+// The plan asks for every texel the run carries on with, which may have been
+// written long before the target; the frames between two drawn stretches only
+// move the run's own state on, which a checkpoint holds: the replay passes
+// over them from the checkpoint before the next drawn frame.
 std::optional<TimelineEnd> jump_to_grid_frame(GridRun& grid, DemoState& viewer,
                                               TimelineCursor& cursor, int64_t target,
                                               const FrameObserver& observer) {
@@ -95,22 +118,26 @@ std::optional<TimelineEnd> jump_to_grid_frame(GridRun& grid, DemoState& viewer,
     survey_grid(grid, viewer, target);
     timing.survey_ms = ms_since(start);
     start = Clock::now();
-    std::vector<bool> drawn = plan_frames_to_draw(survey_log(), {target}, target);
+    std::vector<bool> drawn = plan_frames_to_draw(survey_log(), {target}, target, true);
     const std::vector<bool> plan = drawn;
-    auto first_drawn = std::find(drawn.begin(), drawn.end(), true) - drawn.begin();
-    const RunCheckpoint& from = checkpoint_at_or_before(grid, first_drawn);
-    viewer = *from.state;
-    cursor = from.cursor;
-    runtime_restore(from.runtime);
+    const RunCheckpoint& from = checkpoint_at_or_before(grid, next_drawn(plan, 0));
+    put_back(from, viewer, cursor);
     blacken_capture();
     blacken_screen();
-    // A checkpoint is taken after the frame before's cls, which the survey
-    // counts as this frame's first call: the replay must begin with it.
     if (from.frame > 0) cls();
-    viewer.start_ms = seek_replay(from.frame, std::move(drawn), target);
+    const int32_t start_ms = seek_replay(from.frame, std::move(drawn), target);
+    viewer.start_ms = start_ms;
     timing.plan_ms = ms_since(start);
     for (int64_t frame = from.frame; seeking(); ++frame) {
         start = Clock::now();
+        const RunCheckpoint& ahead = checkpoint_at_or_before(grid, next_drawn(plan, frame));
+        if (ahead.frame > frame) {
+            put_back(ahead, viewer, cursor);
+            viewer.start_ms = start_ms;
+            seek_replay_skip_to(ahead.frame);
+            cls();
+            frame = ahead.frame;
+        }
         std::optional<TimelineEnd> end = timeline_frame(viewer, cursor, observer);
         bool was_drawn = plan[static_cast<size_t>(std::min(frame, target))];
         (was_drawn ? timing.drawn_ms : timing.silent_ms) += ms_since(start);

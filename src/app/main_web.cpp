@@ -46,14 +46,12 @@ void run_ended() {
 }
 
 void play(bool again) {
-    if (again) {
-        // Begun as a fresh start: the last run's feedback textures and screen go too.
-        stop_sounds();
-        start_afresh(*web.state);
-        web.seek_ms.clear();
-    }
-    if (!again && !begin_run(*web.state, web.seek_ms, true)) return run_ended();
-    web.playback = start_playback(*web.state, web.looping);
+    if (again)
+        web.playback = play_again(*web.state, web.looping);
+    else if (begin_run(*web.state, web.seek_ms, true))
+        web.playback = start_playback(*web.state, web.looping);
+    else
+        return run_ended();
     page_run_frames(next_frame, run_ended);
 }
 

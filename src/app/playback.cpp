@@ -76,9 +76,9 @@ std::optional<TimelineEnd> jump(Playback& playback, int64_t target) {
 }
 
 // One frame on from the one on screen: the next grid frame, as a jump to it.
-// Drawing just that frame on from the one on screen is not enough: a jump or
-// a resume leaves right only what its own frames needed, and the next frame
-// may show texels they did not.
+// Drawing just that frame on from the one on screen is not enough: frames
+// played on a real clock read other times than the grid's, and leave the
+// feedback textures as those times drew them.
 std::optional<TimelineEnd> step_forward(Playback& playback) {
     int64_t next = seek_frame_at(playback.position_ms + 1);
     if (next > last_grid_frame()) return std::nullopt;
@@ -170,11 +170,27 @@ std::optional<TimelineEnd> run_frame(Playback& playback) {
     return end;
 }
 
+std::optional<TimelineEnd> commands_then_frame(Playback& playback) {
+    // A seek begun with the run (a start time) runs its frames first.
+    if (!seeking()) {
+        TransportCommand command;
+        while (take_transport_command(command)) {
+            playback.controls_used = true;
+            if (std::optional<TimelineEnd> end = obey(playback, command)) return end;
+        }
+    }
+    show_bar(playback);
+    if (playback.paused && !seeking()) return paused_step(playback);
+    return run_frame(playback);
+}
+
 }  // namespace
 
 void start_afresh(DemoState& state) {
-    // The last pass's music, frozen or playing, is not this one's.
+    // The last pass's music, frozen or playing, is not this one's; nor is a
+    // seek it left unfinished.
     stop_sounds();
+    seek_abandon();
     // A run ended while paused left its clock held.
     hold_clock(false);
     rewind_run(state);
@@ -198,18 +214,17 @@ std::unique_ptr<Playback> start_playback(DemoState& state, bool looping,
     return playback;
 }
 
+std::unique_ptr<Playback> play_again(DemoState& state, bool looping,
+                                     const FrameObserver& observer) {
+    start_afresh(state);
+    return start_playback(state, looping, observer);
+}
+
 std::optional<TimelineEnd> playback_step(Playback& playback) {
-    // A seek begun with the run (a start time) runs its frames first.
-    if (!seeking()) {
-        TransportCommand command;
-        while (take_transport_command(command)) {
-            playback.controls_used = true;
-            if (std::optional<TimelineEnd> end = obey(playback, command)) return end;
-        }
-    }
-    show_bar(playback);
-    if (playback.paused && !seeking()) return paused_step(playback);
-    return run_frame(playback);
+    std::optional<TimelineEnd> end = commands_then_frame(playback);
+    // Escape may come in the middle of a jump's replay or of a start's survey.
+    if (end) seek_abandon();
+    return end;
 }
 
 TimelineEnd run_playback(Playback& playback) {

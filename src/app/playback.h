@@ -36,5 +36,9 @@ std::optional<TimelineEnd> playback_step(Playback& playback);
 // Steps until the run ends.
 TimelineEnd run_playback(Playback& playback);
 // The run begun again from its start as a fresh start has it: state, random
-// numbers, drawing state, black feedback textures and screen, music, clock.
+// numbers, drawing state, black feedback textures and screen, music, clock,
+// and no seek left running.
 void start_afresh(DemoState& state);
+// A run that has ended played again from a fresh start (the page's end screen).
+std::unique_ptr<Playback> play_again(DemoState& state, bool looping,
+                                     const FrameObserver& observer = {});

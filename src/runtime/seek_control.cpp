@@ -123,7 +123,7 @@ void seek_to(const std::vector<int32_t>& targets_ms) {
     std::sort(seek.shown.begin(), seek.shown.end());
     seek.plan_end = seek.shown.empty() ? 0 : seek.shown.back();
     seek.replay_end = seek.plan_end;
-    seek.drawn = plan_frames_to_draw(survey_log(), seek.shown, seek.plan_end);
+    seek.drawn = plan_frames_to_draw(survey_log(), seek.shown, seek.plan_end, true);
     seek.mode = Mode::replay;
     seek.frame = 0;
     clock_begin(seek.clock,
@@ -173,6 +173,15 @@ bool seek_holds_sound(const AudioClip* clip) {
     seek.held_clip = clip;
     seek.held_since_ms = runtime_clock();
     return true;
+}
+
+void seek_abandon() {
+    if (seek.mode == Mode::off) return;
+    // Its held music belongs to frames that will not come.
+    seek.held_clip = nullptr;
+    seek.keys_muted = false;
+    finish();
+    tell_gl_the_drawing_state();
 }
 
 void seek_reset() {
@@ -246,6 +255,15 @@ int32_t seek_replay(int64_t from, std::vector<bool> drawn, int64_t target) {
     tell_gl_the_drawing_state();
     settle_replay_frame();
     return static_cast<int32_t>(start_ms);
+}
+
+void seek_replay_skip_to(int64_t frame) {
+    if (seek.mode != Mode::replay || frame <= seek.frame) return;
+    seek.frame = frame;
+    if (backend_clock_follows_frames()) backend_set_frame(frame);
+    gl_api_silence(false);
+    tell_gl_the_drawing_state();
+    settle_replay_frame();
 }
 
 void hold_clock(bool held) {

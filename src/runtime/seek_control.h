@@ -51,6 +51,14 @@ void grid_survey_hand_back();
 // target shown, then a normal run. Returns the start the run's scene clock
 // must count from.
 int32_t seek_replay(int64_t from, std::vector<bool> drawn, int64_t target);
+// Passes over the replay's frames up to `frame` (one no frame drawn before it
+// needs): the caller has put the run back to its state before `frame`. The
+// clock reads on from there as if they had run.
+void seek_replay_skip_to(int64_t frame);
+// Ends a survey or replay cut short (Escape, the run ending): GL live and told
+// the drawing state, the clock real again from where it had got to, nothing
+// held back started.
+void seek_abandon();
 // A paused run: the clock stands still, and goes on from there when let go.
 void hold_clock(bool held);
 

@@ -4,7 +4,8 @@
 // pixels it copied, and a clear ends the need for what the screen held before.
 // A frame is drawn when it wrote something needed, or when what it leaves on
 // the screen is still needed (a target, or a screen a later frame reads before
-// any clear).
+// any clear). A run that plays on from the last target starts the walk needing
+// every texel any copy has written by then: a later frame may read any of them.
 #include "seek/seek_plan.h"
 
 #include <algorithm>
@@ -105,6 +106,22 @@ bool walk_back(const SurveyOp* first, const SurveyOp* op, Needs& needs) {
     return wrote;
 }
 
+// Where frame `frame`'s calls end in the log.
+size_t frame_end(const SurveyLog& log, int64_t frame) {
+    size_t next = static_cast<size_t>(frame) + 1;
+    return next < log.frame_starts.size() ? log.frame_starts[next] : log.ops.size();
+}
+
+// Every texel a copy wrote up to the end of frame `last`: the others are still
+// black, as a fresh start left them, in both runs.
+void need_every_written_texel(const SurveyLog& log, int64_t last, Needs& needs) {
+    const size_t stop = frame_end(log, std::min<int64_t>(
+                                           last, static_cast<int64_t>(log.frame_starts.size()) - 1));
+    for (size_t i = 0; i < stop; ++i)
+        if (log.ops[i].kind == SurveyOpKind::copy)
+            region_add(needs.textures[log.ops[i].texture], log.ops[i].texels);
+}
+
 bool nothing_needed(const Needs& needs) {
     if (!region_empty(needs.screen)) return false;
     return std::all_of(needs.textures.begin(), needs.textures.end(),
@@ -113,23 +130,21 @@ bool nothing_needed(const Needs& needs) {
 
 }  // namespace
 
-std::vector<bool> plan_frames_to_draw(const SurveyLog& log, const std::vector<int64_t>& targets,
-                                      int64_t end) {
+std::vector<bool> plan_frames_to_draw(const SurveyLog& log, std::vector<int64_t> targets,
+                                      int64_t end, bool plays_on) {
     std::vector<bool> drawn(end + 1, false);
     Needs needs;
-    const int64_t first_target =
-        targets.empty() ? end + 1 : *std::min_element(targets.begin(), targets.end());
+    if (plays_on) need_every_written_texel(log, end, needs);
+    std::sort(targets.begin(), targets.end());
+    const int64_t first_target = targets.empty() ? end + 1 : targets.front();
     for (int64_t frame = end; frame >= 0; --frame) {
-        if (std::find(targets.begin(), targets.end(), frame) != targets.end())
+        if (std::binary_search(targets.begin(), targets.end(), frame))
             region_add(needs.screen, {0, 0, log.viewport_w, log.viewport_h});
         bool shows_needed = !region_empty(needs.screen);
         bool wrote = false;
         if (static_cast<size_t>(frame) < log.frame_starts.size()) {
             size_t begin = log.frame_starts[frame];
-            size_t stop = static_cast<size_t>(frame) + 1 < log.frame_starts.size()
-                              ? log.frame_starts[frame + 1]
-                              : log.ops.size();
-            wrote = walk_back(log.ops.data() + begin, log.ops.data() + stop, needs);
+            wrote = walk_back(log.ops.data() + begin, log.ops.data() + frame_end(log, frame), needs);
         }
         drawn[frame] = shows_needed || wrote;
         // Below every target, once nothing is needed nothing earlier can be.

@@ -1,0 +1,124 @@
+// After a landing, every frame: a jump while playing and a start time both
+// leave the run carrying what an uninterrupted run carries there, so the
+// frames that follow are that run's too, not only the frame landed on. On a
+// clock that follows the frames, so every picture shown has a frame of the
+// playback's uninterrupted run to equal (this file is built into playback_test).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/demo.h"
+#include "backends/offscreen/offscreen.h"
+#include "playback_session.h"
+#include "runtime/runtime.h"
+
+namespace {
+
+constexpr int64_t FOLLOWING = 60;  // frames checked after each landing: 6 s
+
+// Across the timeline; after several of them a later frame reads texels the
+// landing frame does not (40.5 s a second and a half on, 100.5 s 0.6 s on).
+constexpr double LANDINGS_S[] = {2.5,  5.5,  12.5, 20.5,  30.5,  40.5,  45.5,
+                                 53.5, 60.5, 67.5, 72.5,  82.5,  90.5,  96.5,
+                                 100.5, 110.5, 119.5, 126.5, 140.5, 150.5};
+
+int64_t landing_frame(double seconds) {
+    return session_frame_at(static_cast<int64_t>(seconds * 1000 + 0.5));
+}
+
+struct Picture {
+    uint64_t hash = 0;
+    int32_t drawn_ms = -1;
+};
+
+// Every picture whose frame differs from the uninterrupted run's, one line each.
+std::vector<std::string> differing(const std::vector<Picture>& pictures) {
+    const std::vector<uint64_t>& reference = reference_run().hashes;
+    std::vector<std::string> faults;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const int64_t frame = session_frame_at(pictures[i].drawn_ms);
+        if (frame >= static_cast<int64_t>(reference.size()) || pictures[i].hash != reference[frame])
+            faults.push_back("picture " + std::to_string(i) + ": frame " + std::to_string(frame) +
+                             " (" + std::to_string(pictures[i].drawn_ms) + " ms)");
+    }
+    return faults;
+}
+
+std::string first_lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (size_t i = 0; i < lines.size() && i < 12; ++i) text += "\n  " + lines[i];
+    if (lines.size() > 12) text += "\n  ... " + std::to_string(lines.size() - 12) + " more";
+    return text;
+}
+
+// Pictures in order with the reading each was drawn with, until `count`.
+struct Recorder {
+    std::vector<Picture> pictures;
+    bool fresh = false;
+    size_t count = 0;
+
+    void configure(OffscreenConfig& config) {
+        config.on_frame = [this](int64_t, const uint8_t* rgb, int w, int h) {
+            pictures.push_back({pixels_hash(rgb, static_cast<size_t>(w) * h * 3)});
+            fresh = true;
+            if (pictures.size() == count)
+                offscreen_reschedule_keys({{offscreen_frame_index(), KEY_ESCAPE}});
+        };
+    }
+    FrameObserver observer() {
+        return [this](const FrameRecord& record) {
+            if (!fresh) return;
+            pictures.back().drawn_ms = record.drawn_ms;
+            fresh = false;
+        };
+    }
+};
+
+}  // namespace
+
+TEST(Landing, EveryFrameAfterAJumpWhilePlayingIsTheUninterruptedRuns) {
+    reference_run();
+    Recorder recorder;
+    OffscreenConfig config;
+    config.fps_num = SESSION_FPS;
+    const int64_t every = FOLLOWING + 1;
+    int64_t presented = 5;
+    for (double seconds : LANDINGS_S) {
+        config.commands.push_back({presented, {TransportKind::jump_to_fraction, seconds / 159}});
+        presented += every;
+    }
+    recorder.count = static_cast<size_t>(presented);
+    recorder.configure(config);
+    offscreen_configure(config);
+    rnd_reset();
+    ASSERT_EQ(run_demo(recorder.observer()), 0);
+    ASSERT_EQ(recorder.pictures.size(), recorder.count);
+    // Each landing shows its frame, then the next ones in turn.
+    for (size_t i = 0; i < std::size(LANDINGS_S); ++i) {
+        const Picture& landed = recorder.pictures.at(5 + i * every);
+        EXPECT_EQ(session_frame_at(landed.drawn_ms), landing_frame(LANDINGS_S[i])) << LANDINGS_S[i] << " s";
+    }
+    std::vector<std::string> faults = differing(recorder.pictures);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " pictures differ:" << first_lines(faults);
+}
+
+TEST(Landing, EveryFrameAfterAStartTimeIsTheUninterruptedRuns) {
+    reference_run();
+    for (double seconds : LANDINGS_S) {
+        Recorder recorder;
+        recorder.count = FOLLOWING + 1;
+        OffscreenConfig config;
+        config.fps_num = SESSION_FPS;
+        recorder.configure(config);
+        offscreen_configure(config);
+        rnd_reset();
+        const int32_t start_ms = static_cast<int32_t>(seconds * 1000 + 0.5);
+        ASSERT_EQ(run_demo(recorder.observer(), {start_ms}, true), 0);
+        ASSERT_EQ(recorder.pictures.size(), recorder.count) << seconds << " s";
+        EXPECT_EQ(session_frame_at(recorder.pictures[0].drawn_ms), landing_frame(seconds));
+        std::vector<std::string> faults = differing(recorder.pictures);
+        EXPECT_TRUE(faults.empty()) << "from " << seconds << " s, " << faults.size()
+                                    << " pictures differ:" << first_lines(faults);
+    }
+}
