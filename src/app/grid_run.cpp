@@ -90,7 +90,7 @@ namespace {
 
 // The viewer's run as it stood before a checkpoint's frame. A checkpoint is
 // taken after the frame before's cls, which the survey counts as this frame's
-// first call: the run must go on with it.
+// first call: the caller goes on with that cls.
 void put_back(const RunCheckpoint& from, DemoState& viewer, TimelineCursor& cursor) {
     viewer = *from.state;
     cursor = from.cursor;
