@@ -178,7 +178,6 @@ std::string flash_report_text(const std::vector<RateResult>& rates) {
         CONCURRENT_MS);
     for (const RateResult& rate : rates) text += rate_section(rate) + "\n";
     text += flash_summary(rates) + "\n";
-    if (std::string warning = flash_warning(rates); !warning.empty())
-        text += "warning: " + warning + "\n";
+    if (std::string warning = flash_warning(rates); !warning.empty()) text += warning + "\n";
     return text;
 }
