@@ -3,8 +3,8 @@
 #                the web folder, the Linux tarball and the Debian roots it is tested
 #                in included), then run the whole suite (under its own X server
 #                when there is no display) but the whole-demo flash report
-# make flash-check  the committed flash report against the whole demo read back
-#                at 60 and 85 frames/s (about half an hour; CI runs it)
+# make flash-check  the committed flash report and its plot against the whole
+#                demo read back at 60 and 85 frames/s (about half an hour; CI runs it)
 # make windows   cross-build dist/afterglow-windows-x64.zip with mingw-w64
 # make web      build dist/afterglow-web/ for the browser (WebAssembly, Emscripten)
 # make linux     build dist/afterglow-linux-x64.tar.gz in a Debian 11 root

@@ -1,13 +1,13 @@
 # The warning viewers read before the first frame comes from the committed
 # flash report (docs/flash-report.txt, written by afterglow-render
-# --flash-report): its "warning:" line, or nothing when the demo measured
-# below the thresholds. No figure of it is typed anywhere else.
+# --flash-report): its last line when that starts "Warning: ", or nothing when
+# the demo measured below the thresholds. No figure of it is typed anywhere
+# else.
 set(AFTERGLOW_FLASH_REPORT ${CMAKE_CURRENT_LIST_DIR}/../docs/flash-report.txt)
 
 function(afterglow_flash_warning out)
-  file(STRINGS "${AFTERGLOW_FLASH_REPORT}" found REGEX "^warning: ")
-  string(REGEX REPLACE "^warning: " "" text "${found}")
-  set(${out} "${text}" PARENT_SCOPE)
+  file(STRINGS "${AFTERGLOW_FLASH_REPORT}" found REGEX "^Warning: ")
+  set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
 # `text` broken between words into lines of at most `width` characters.

@@ -1,5 +1,6 @@
 // The flash analysis fed frames made here, no GL: 640 x 480 pictures that
-// alternate, ramp or change in part of the picture, at 60 frames/s.
+// alternate, ramp or change in part of the picture, at 60 frames/s, some with
+// their pixels reaching the new level on different frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,9 +49,23 @@ Picture grey(uint8_t level) {
 }
 
 FlashCounts analyse(int frames, const std::function<const Picture&(int)>& frame_at) {
-    FrameEventFinder finder(WIDTH, HEIGHT);
+    FrameEventFinder finder(WIDTH, HEIGHT, FPS, 1);
     for (int f = 0; f < frames; ++f) finder.add_frame(frame_at(f).data());
     return count_flashes(finder.finish(), window_frames(FPS, 1));
+}
+
+// Each frame painted pixel by pixel: colour(x, y, frame).
+FlashCounts painted(int frames, const std::function<Colour(int, int, int)>& colour) {
+    Picture p(static_cast<size_t>(WIDTH) * HEIGHT * 3);
+    return analyse(frames, [&](int f) -> const Picture& {
+        uint8_t* out = p.data();
+        for (int y = 0; y < HEIGHT; ++y)
+            for (int x = 0; x < WIDTH; ++x, out += 3) {
+                Colour c = colour(x, y, f);
+                out[0] = c.r, out[1] = c.g, out[2] = c.b;
+            }
+        return p;
+    });
 }
 
 // `a` and `b` in turn, each for half a period of `hz`, for `seconds`.
@@ -130,19 +145,116 @@ std::vector<AlternationCase> alternation_cases() {
 INSTANTIATE_TEST_SUITE_P(Cases, Alternation, ::testing::ValuesIn(alternation_cases()),
                          [](const auto& info) { return info.param.name; });
 
+// --- change spread over frames ----------------------------------------------
+
+// Lit in the second half of each 5 Hz period, `lag` frames behind frame 0.
+bool lit_5hz(int frame, int lag) {
+    return frame >= lag && (frame - lag) / 6 % 2 == 1;
+}
+
+bool inside(int x, int y, const Rect& r) {
+    return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
+}
+
+struct SpreadCase {
+    std::string name;
+    int frames;
+    std::function<Colour(int, int, int)> colour;  // (x, y, frame)
+    int most_flashes;                             // in a second, general
+};
+
+void PrintTo(const SpreadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SpreadChange : public ::testing::TestWithParam<SpreadCase> {};
+
+// What counts is the area changing together: a flash whose pixels reach their
+// level a frame or two apart is as many flashes as one that lands at once.
+TEST_P(SpreadChange, CountsTheAreaChangingTogether) {
+    const SpreadCase& c = GetParam();
+    FlashCounts counts = painted(c.frames, c.colour);
+    EXPECT_EQ(most(counts.general), c.most_flashes);
+    EXPECT_EQ(fails(counts, FlashKind::general), c.most_flashes > MOST_FLASHES_ALLOWED);
+    EXPECT_FALSE(fails(counts, FlashKind::red));
+}
+
+std::vector<SpreadCase> spread_cases() {
+    std::vector<SpreadCase> cases;
+    // The whole picture at 5 Hz in n interleaved column groups, each a frame
+    // behind the one before: five groups or more are each under a quarter of
+    // any field.
+    for (int n = 1; n <= 6; ++n)
+        cases.push_back({"groups_" + std::to_string(n), 120,
+                         [n](int x, int, int f) { return lit_5hz(f, x % n) ? WHITE : BLACK; }, 5});
+    // Halves of a square, the right one a frame behind: the halves of the
+    // 200 x 80 square (8000 pixels each) are under a field's quarter of 8520,
+    // the square over; the 90 x 90 square (8100) is under it whole.
+    auto halves = [](Rect r) {
+        return [r](int x, int y, int f) {
+            int lag = x < (r.x0 + r.x1) / 2 ? 0 : 1;
+            return inside(x, y, r) && lit_5hz(f, lag) ? WHITE : BLACK;
+        };
+    };
+    cases.push_back({"halves_200x80", 120, halves({220, 200, 420, 280}), 5});
+    cases.push_back({"halves_90x90", 120, halves({275, 195, 365, 285}), 0});
+    // A 150 x 150 square at 5 Hz after the grey background around it lit up
+    // once: the background's area must not hide the square's later changes.
+    const Rect square{245, 165, 395, 315};
+    cases.push_back({"square_150_after_background_lit", 120,
+                     [square](int x, int y, int f) {
+                         if (inside(x, y, square)) return lit_5hz(f, 20) ? WHITE : BLACK;
+                         return f >= 10 ? GREY : BLACK;
+                     },
+                     5});
+    // One cut: the left half brightens, the right half darkens a frame later.
+    cases.push_back({"single_cut", 90,
+                     [](int x, int, int f) {
+                         bool white = x < WIDTH / 2 ? f >= 30 : f < 31;
+                         return white ? WHITE : BLACK;
+                     },
+                     1});
+    // One-frame white blips, three a second.
+    cases.push_back(
+        {"blips_3_a_second", 120, [](int, int, int f) { return f % 20 == 10 ? WHITE : BLACK; }, 3});
+    // Wide bands at both sides change once; half a second later a 40 x 40
+    // square between them flashes at 5 Hz. A field holds the square with
+    // either band, but the bands' change is long over.
+    cases.push_back({"small_square_after_bands_changed", 150,
+                     [](int x, int y, int f) {
+                         if (inside(x, y, {300, 220, 340, 260}))
+                             return lit_5hz(f, 40) ? WHITE : BLACK;
+                         if (x < 200) return f >= 10 ? WHITE : BLACK;
+                         if (x >= 440) return f >= 10 ? BLACK : WHITE;
+                         return BLACK;
+                     },
+                     0});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpreadChange, ::testing::ValuesIn(spread_cases()),
+                         [](const auto& info) { return info.param.name; });
+
 // --- transitions and flashes -------------------------------------------------
 
 // A transition runs between a valley and a peak however many frames it takes:
-// a ramp of three big steps up and down is one flash, and ramps of three steps
+// a ramp of three big steps up and down is one flash, ramps of three steps
 // under 0.1 each (luminance 0.30, 0.34, 0.38, 0.42), five times a second, are
-// five flashes.
-TEST(Flashes, ARampOverThreeFramesIsOneTransition) {
+// five flashes, and black to white and back over 40 frames each, twice, is
+// one flash in any second.
+TEST(Flashes, ARampIsOneTransitionHoweverManyFramesItTakes) {
     const std::vector<uint8_t> big_steps = {0, 0, 0, 120, 190, 255, 255, 190, 120, 0, 0, 0};
     std::vector<uint8_t> small_steps;
     for (int period = 0; period < 8; ++period)
         small_steps.insert(small_steps.end(),
                            {149, 149, 149, 158, 166, 174, 174, 174, 174, 166, 158, 149});
-    for (const auto& [levels, flashes] : {std::pair(big_steps, 1), std::pair(small_steps, 5)}) {
+    std::vector<uint8_t> slow(3, 0);
+    for (int period = 0; period < 2; ++period) {
+        for (int step = 1; step <= 40; ++step) slow.push_back(uint8_t(step * 255 / 40));
+        for (int step = 39; step >= 0; --step) slow.push_back(uint8_t(step * 255 / 40));
+    }
+    for (const auto& [levels, flashes] :
+         {std::pair(big_steps, 1), std::pair(small_steps, 5), std::pair(slow, 1)}) {
         std::vector<Picture> frames;
         for (uint8_t l : levels) frames.push_back(grey(l));
         FlashCounts counts = analyse(static_cast<int>(frames.size()),

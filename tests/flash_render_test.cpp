@@ -84,7 +84,7 @@ TEST_F(FlashRender, AShortStretchIsMeasuredAndWrittenWithItsPlot) {
     EXPECT_EQ(line_starting("60 frames/s"), range_line());
     EXPECT_NE(line_starting("  failing: "), "");
     EXPECT_EQ(line_starting("  failing: 0 intervals"), "") << "the stretch flashes";
-    EXPECT_NE(line_starting("warning: "), "");
+    EXPECT_EQ(report.back(), line_starting("Warning: afterglow contains flashing lights"));
     std::string png = read_file(folder / "flashes.png");
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.substr(1, 3), "PNG");

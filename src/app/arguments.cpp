@@ -70,7 +70,8 @@ Plays the demo full screen with its music; Escape ends it.
   --every-refresh
               A frame on every refresh of the display, however fast. By
               default a display faster than 85 Hz shows 60 frames a second,
-              the speed the motion was made for.
+              the speed the motion was made for. Above 85 Hz this also shows
+              the flashes faster than the flash warning measured them.
   --version   The version.
   -h, --help  This text.
 

@@ -2,7 +2,7 @@
 """The page's start screen shows the flash report's warning before the first
 frame: usage web_flash_warning.py DIST_DIR FLASH_REPORT
 
-The text is the report's "warning:" line, word for word, above the start
+The text is the report's "Warning: " line, word for word, above the start
 button; a report without one shows nothing there.
 """
 
@@ -16,8 +16,8 @@ from web_driver import Failure, browser, served  # noqa: E402
 def report_warning(path):
     with open(path) as report:
         for line in report:
-            if line.startswith('warning: '):
-                return line[len('warning: '):].rstrip('\n')
+            if line.startswith('Warning: '):
+                return line.rstrip('\n')
     return ''
 
 

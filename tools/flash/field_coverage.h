@@ -19,12 +19,14 @@ class FieldCoverage {
   public:
     FieldCoverage(int width, int height);
     // The most pixels with `bit` set in `mask` (width x height, rows in order)
-    // that one field-sized window holds.
-    int most_in_a_field(const std::vector<uint8_t>& mask, uint8_t bit);
+    // that one field-sized window holds, among the windows that hold at least
+    // one pixel with `held` set; 0 when no window does.
+    int most_around(const std::vector<uint8_t>& mask, uint8_t bit, uint8_t held);
     int field_area() const { return field_.width * field_.height; }
 
   private:
     int width_, height_;
     FieldSize field_;
-    std::vector<int32_t> table_;  // (width + 1) x (height + 1), a zero row and column first
+    // (width + 1) x (height + 1), a zero row and column first: of `bit`, of `held`.
+    std::vector<int32_t> counted_, held_;
 };

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "plot_font.h"
+
 namespace {
 
 constexpr int WIDTH = 1280, LEFT = 44, RIGHT = 16;
 constexpr int PANEL_HEIGHT = 230, TOP = 28, PLOT_HEIGHT = 160;
-constexpr int TEXT_SCALE = 2;
+constexpr int TEXT_SCALE = 2, CHAR_WIDTH = 4 * TEXT_SCALE;
 
 struct Colour {
     uint8_t r, g, b;
@@ -15,18 +17,6 @@ struct Colour {
 constexpr Colour BACKGROUND{16, 16, 16}, GRID{44, 44, 44}, AXIS{120, 120, 120}, LIMIT{255, 160, 0},
     GENERAL{235, 235, 235}, RED{255, 60, 60}, GENERAL_SHADE{70, 66, 40}, RED_SHADE{90, 24, 24},
     TEXT{200, 200, 200};
-
-// 3 x 5 glyphs, a row of three bits each, top row first.
-struct Glyph {
-    char c;
-    uint8_t rows[5];
-};
-constexpr Glyph GLYPHS[] = {
-    {'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}}, {'2', {7, 1, 7, 4, 7}}, {'3', {7, 1, 7, 1, 7}},
-    {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 7, 1, 7}}, {'6', {7, 4, 7, 5, 7}}, {'7', {7, 1, 1, 2, 2}},
-    {'8', {7, 5, 7, 5, 7}}, {'9', {7, 5, 7, 1, 7}}, {'/', {1, 1, 2, 4, 4}}, {'.', {0, 0, 0, 0, 2}},
-    {'f', {3, 4, 6, 4, 4}}, {'p', {6, 5, 6, 4, 4}}, {'s', {3, 4, 2, 1, 6}},
-};
 
 struct Canvas {
     RgbPicture& picture;
@@ -42,16 +32,14 @@ struct Canvas {
     }
     void text(int x, int y, const std::string& s, Colour c) {
         for (char ch : s) {
-            for (const Glyph& g : GLYPHS) {
-                if (g.c != ch) continue;
+            if (const uint8_t* rows = glyph_rows(ch))
                 for (int row = 0; row < 5; ++row)
                     for (int col = 0; col < 3; ++col)
-                        if (g.rows[row] & (4 >> col))
+                        if (rows[row] & (4 >> col))
                             fill(x + col * TEXT_SCALE, y + row * TEXT_SCALE,
                                  x + col * TEXT_SCALE + TEXT_SCALE - 1,
                                  y + row * TEXT_SCALE + TEXT_SCALE - 1, c);
-            }
-            x += 4 * TEXT_SCALE;
+            x += CHAR_WIDTH;
         }
     }
 };
@@ -67,6 +55,10 @@ struct Axes {
     }
     int y(int flashes) const { return top + PLOT_HEIGHT - 1 - flashes * (PLOT_HEIGHT - 1) / most; }
 };
+
+int text_width(const std::string& s) {
+    return CHAR_WIDTH * static_cast<int>(s.size());
+}
 
 std::string rate_label(const RateResult& rate) {
     std::string label = std::to_string(rate.fps_num);
@@ -94,22 +86,26 @@ void draw_panel(Canvas& canvas, const Axes& axes, const RateResult& rate) {
     for (int x = LEFT; x <= right; x += 8)
         canvas.fill(x, axes.y(MOST_FLASHES_ALLOWED), x + 3, axes.y(MOST_FLASHES_ALLOWED), LIMIT);
     for (int n : {0, MOST_FLASHES_ALLOWED, axes.most})
-        canvas.text(LEFT - 10 - 8 * static_cast<int>(std::to_string(n).size()), axes.y(n) - 4,
-                    std::to_string(n), TEXT);
+        canvas.text(LEFT - 10 - text_width(std::to_string(n)), axes.y(n) - 4, std::to_string(n),
+                    TEXT);
+    canvas.text(right - text_width("limit"), axes.y(MOST_FLASHES_ALLOWED) - 14, "limit", LIMIT);
     for (size_t f = 1; f < rate.scenes.size(); ++f)
         if (rate.scenes[f] != rate.scenes[f - 1])
             canvas.fill(axes.x(ms(f)), axes.top - 6, axes.x(ms(f)), axes.top - 2, AXIS);
     for (int64_t s = (axes.first_ms + 9999) / 10000 * 10; s * 1000 <= axes.last_ms; s += 10) {
         int x = axes.x(s * 1000);
         canvas.fill(x, bottom + 1, x, bottom + 5, AXIS);
-        canvas.text(x - 4 * static_cast<int>(std::to_string(s).size()), bottom + 9,
-                    std::to_string(s), TEXT);
+        canvas.text(x - text_width(std::to_string(s)) / 2, bottom + 9, std::to_string(s), TEXT);
     }
+    canvas.text(right - text_width("seconds"), bottom + 22, "seconds", TEXT);
     canvas.fill(LEFT - 1, axes.top, LEFT - 1, bottom, AXIS);
     canvas.fill(LEFT - 1, bottom + 1, right, bottom + 1, AXIS);
     draw_curve(canvas, axes, rate, rate.counts.general, GENERAL);
     draw_curve(canvas, axes, rate, rate.counts.red, RED);
-    canvas.text(LEFT, 8 + axes.top - TOP, rate_label(rate), TEXT);
+    const int title = 8 + axes.top - TOP;
+    canvas.text(LEFT, title, rate_label(rate) + ": flashes in the second before", TEXT);
+    canvas.text(right - text_width("general red"), title, "general", GENERAL);
+    canvas.text(right - text_width("red"), title, "red", RED);
 }
 
 int most_flashes(const std::vector<RateResult>& rates) {

@@ -2,9 +2,10 @@
 // per analysed rate, as an RGB picture for the renderer's PNG writer.
 //
 // Each panel shows the flashes in the second ending at each frame, general in
-// white and red in red, over a dashed line at the most allowed (3); failing
-// intervals are shaded, scene cuts are faint ticks along the top, seconds are
-// marked every 10 along the bottom and the rate stands at the top left.
+// white and red in red, over a dashed line labelled "limit" at the most
+// allowed (3); failing intervals are shaded, scene cuts are faint ticks along
+// the top, seconds are marked every 10 along the bottom, and the rate with
+// what the curves count stands at the top left, their key at the top right.
 #pragma once
 
 #include <cstdint>

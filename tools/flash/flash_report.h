@@ -1,7 +1,7 @@
 // The flash report as text: for each analysed frame rate the failing
 // intervals (times, scenes, kind, most flashes in a second, largest share of
 // a field), then a summary of the worse rate and, when anything fails, the
-// warning viewers read before the first frame.
+// warning viewers read before the first frame as the last line, word for word.
 //
 // Rules:
 // - Frame i is at floor(i * 1000 * den / num) ms, as the renderer's clock reads.

@@ -1,6 +1,5 @@
 #include "frame_events.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -16,15 +15,23 @@ uint8_t direction_bit(uint8_t completed, FlashDirection rising) {
 
 }  // namespace
 
-FrameEventFinder::FrameEventFinder(int width, int height)
-    : width_(width), height_(height), coverage_(width, height) {}
+int concurrent_frames(int64_t fps_num, int64_t fps_den) {
+    // Frame k after the completion starts k * 1000 * den / num ms later.
+    const int64_t per_frame = 1000 * fps_den;
+    return static_cast<int>((CONCURRENT_MS * fps_num + per_frame - 1) / per_frame);
+}
+
+FrameEventFinder::FrameEventFinder(int width, int height, int64_t fps_num, int64_t fps_den)
+    : width_(width),
+      height_(height),
+      coverage_(width, height),
+      area_(static_cast<size_t>(width) * height, concurrent_frames(fps_num, fps_den)) {}
 
 void FrameEventFinder::start(const uint8_t* rgb) {
     size_t pixels = static_cast<size_t>(width_) * height_;
     previous_.assign(rgb, rgb + pixels * 3);
     luminance_.resize(pixels);
     colour_.resize(pixels);
-    completed_.assign(pixels, 0);
     for (size_t p = 0; p < pixels; ++p) {
         const uint8_t* c = rgb + p * 3;
         start_turns<LuminanceSignal>(luminance_[p], measure_.luminance(c[0], c[1], c[2]));
@@ -34,21 +41,19 @@ void FrameEventFinder::start(const uint8_t* rgb) {
 
 void FrameEventFinder::add_frame(const uint8_t* rgb) {
     if (previous_.empty()) return start(rgb);
-    const size_t pixels = completed_.size();
+    const size_t pixels = luminance_.size();
     uint8_t* old = previous_.data();
     for (size_t p = 0; p < pixels; ++p, rgb += 3, old += 3) {
         Turns<float>& lum = luminance_[p];
         Turns<Chromaticity>& col = colour_[p];
         bool same = rgb[0] == old[0] && rgb[1] == old[1] && rgb[2] == old[2];
         // An unchanged pixel moves no turning point; it only ends a ramp.
-        if (same && !on_a_ramp(lum.status) && !on_a_ramp(col.status)) {
-            completed_[p] = 0;
-            continue;
-        }
+        if (same && !on_a_ramp(lum.status) && !on_a_ramp(col.status)) continue;
         uint8_t general =
             step_turns<LuminanceSignal>(lum, measure_.luminance(rgb[0], rgb[1], rgb[2]));
         uint8_t red = step_turns<RedSignal>(col, measure_.chromaticity(rgb[0], rgb[1], rgb[2]));
-        completed_[p] = direction_bit(general, GENERAL_RISE) | direction_bit(red, RED_TO);
+        area_.complete(static_cast<uint32_t>(p),
+                       direction_bit(general, GENERAL_RISE) | direction_bit(red, RED_TO));
         std::memcpy(old, rgb, 3);
     }
     record_completed();
@@ -56,28 +61,27 @@ void FrameEventFinder::add_frame(const uint8_t* rgb) {
 
 // The completions found on this frame belong to the frame before.
 void FrameEventFinder::record_completed() {
-    std::array<int, DIRECTION_COUNT> counts{};
-    for (uint8_t bits : completed_)
-        if (bits)
-            for (int d = 0; d < DIRECTION_COUNT; ++d) counts[d] += (bits >> d) & 1;
     FrameEvents frame;
     const int area = coverage_.field_area();
     for (int d = 0; d < DIRECTION_COUNT; ++d) {
         // Fewer than a quarter of a field in the whole picture cannot fill one.
-        if (counts[d] * 4 < area) continue;
-        int most = coverage_.most_in_a_field(completed_, uint8_t(1u << d));
+        if (area_.completing(d) == 0 || area_.in_area(d) * 4 < area) continue;
+        int most = coverage_.most_around(area_.mask(), uint8_t(1u << d),
+                                         uint8_t(1u << (COMPLETING_SHIFT + d)));
         if (most * 4 < area) continue;
         frame.events |= uint8_t(1u << d);
         frame.share[d] = float(most) / float(area);
     }
     frames_.push_back(frame);
+    area_.next_frame();
 }
 
 std::vector<FrameEvents> FrameEventFinder::finish() {
     if (previous_.empty()) return {};
-    for (size_t p = 0; p < completed_.size(); ++p)
-        completed_[p] = direction_bit(end_turns(luminance_[p]), GENERAL_RISE) |
-                        direction_bit(end_turns(colour_[p]), RED_TO);
+    for (size_t p = 0; p < luminance_.size(); ++p)
+        area_.complete(static_cast<uint32_t>(p),
+                       direction_bit(end_turns(luminance_[p]), GENERAL_RISE) |
+                           direction_bit(end_turns(colour_[p]), RED_TO));
     record_completed();
     return std::move(frames_);
 }

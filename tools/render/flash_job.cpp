@@ -60,7 +60,7 @@ int FlashJob::analyse(FrameRate fps, RateResult& result) {
         return EXIT_FAILED;
     }
     result = RateResult{fps.num, fps.den, first, {}, {}};
-    FrameEventFinder finder(SCREEN_WIDTH, SCREEN_HEIGHT);
+    FrameEventFinder finder(SCREEN_WIDTH, SCREEN_HEIGHT, fps.num, fps.den);
     int64_t fed = 0;
 
     OffscreenConfig config;
