@@ -45,13 +45,6 @@ std::vector<std::string> differing(const std::vector<Picture>& pictures) {
     return faults;
 }
 
-std::string first_lines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (size_t i = 0; i < lines.size() && i < 12; ++i) text += "\n  " + lines[i];
-    if (lines.size() > 12) text += "\n  ... " + std::to_string(lines.size() - 12) + " more";
-    return text;
-}
-
 // Pictures in order with the reading each was drawn with, until `count`.
 struct Recorder {
     std::vector<Picture> pictures;
@@ -100,7 +93,7 @@ TEST(Landing, EveryFrameAfterAJumpWhilePlayingIsTheUninterruptedRuns) {
         EXPECT_EQ(session_frame_at(landed.drawn_ms), landing_frame(LANDINGS_S[i])) << LANDINGS_S[i] << " s";
     }
     std::vector<std::string> faults = differing(recorder.pictures);
-    EXPECT_TRUE(faults.empty()) << faults.size() << " pictures differ:" << first_lines(faults);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " pictures differ:" << listed(faults);
 }
 
 TEST(Landing, EveryFrameAfterAStartTimeIsTheUninterruptedRuns) {
@@ -119,6 +112,6 @@ TEST(Landing, EveryFrameAfterAStartTimeIsTheUninterruptedRuns) {
         EXPECT_EQ(session_frame_at(recorder.pictures[0].drawn_ms), landing_frame(seconds));
         std::vector<std::string> faults = differing(recorder.pictures);
         EXPECT_TRUE(faults.empty()) << "from " << seconds << " s, " << faults.size()
-                                    << " pictures differ:" << first_lines(faults);
+                                    << " pictures differ:" << listed(faults);
     }
 }

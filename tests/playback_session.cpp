@@ -34,6 +34,13 @@ std::string command_name(const TransportCommand& command) {
 
 }  // namespace
 
+std::string listed(const std::vector<std::string>& lines) {
+    std::string text;
+    for (size_t i = 0; i < lines.size() && i < 20; ++i) text += "\n  " + lines[i];
+    if (lines.size() > 20) text += "\n  ... " + std::to_string(lines.size() - 20) + " more";
+    return text;
+}
+
 uint64_t pixels_hash(const uint8_t* bytes, size_t count) {
     uint64_t hash = 1469598103934665603ull;
     for (size_t i = 0; i < count; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;

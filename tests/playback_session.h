@@ -85,6 +85,10 @@ SessionRun run_session(const std::vector<ScriptedCommand>& commands);
 std::vector<std::string> session_faults(const SessionRun& run, bool looping,
                                         std::vector<int64_t>* targets = nullptr);
 
+// Lines for a failure message: the first 20, each on a line of its own, then
+// how many more.
+std::string listed(const std::vector<std::string>& lines);
+
 // The grid at SESSION_FPS.
 int64_t session_frame_at(int64_t ms);
 int32_t session_frame_ms(int64_t frame);

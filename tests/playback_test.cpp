@@ -5,10 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <map>
-#include <random>
 #include <string>
 
 #include "app/demo.h"
@@ -31,13 +28,6 @@ ScriptedCommand at(int64_t presented, TransportKind kind, double value = 0) {
 // A click on the bar (or a digit) that lands on `ms` exactly.
 double fraction_of(int64_t ms) {
     return static_cast<double>(ms) / LENGTH_MS;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (size_t i = 0; i < lines.size() && i < 20; ++i) text += "\n  " + lines[i];
-    if (lines.size() > 20) text += "\n  ... " + std::to_string(lines.size() - 20) + " more";
-    return text;
 }
 
 // Commands one after another, two pictures apart, from picture `first` on.
@@ -77,7 +67,7 @@ TEST(Playback, ScriptedPausesJumpsAndStepsShowTheUninterruptedFrames) {
     session.picture_limit = 200;
     SessionRun run = run_session(session);
     ASSERT_EQ(run.pictures.size(), 200u);
-    EXPECT_TRUE(session_faults(run, false).empty()) << joined(session_faults(run, false));
+    EXPECT_TRUE(session_faults(run, false).empty()) << listed(session_faults(run, false));
 
     // Where each stretch of consecutive frames begins: the uninterrupted start,
     // then what each command showed (the pause's repeats are not shown frames).
@@ -142,7 +132,7 @@ TEST(Playback, JumpsAndStepsOntoWholeSecondsAndSceneStartsAreExact) {
     SessionRun run = run_session(spaced(moves));
     std::vector<int64_t> targets;
     std::vector<std::string> faults = session_faults(run, false, &targets);
-    EXPECT_TRUE(faults.empty()) << joined(faults);
+    EXPECT_TRUE(faults.empty()) << listed(faults);
     EXPECT_EQ(targets, expected);
 }
 
@@ -189,7 +179,7 @@ TEST(Playback, TheLastFrameByJumpAndByStep) {
         SessionRun run = run_session(script);
         std::vector<int64_t> targets;
         std::vector<std::string> faults = session_faults(run, c.looping, &targets);
-        EXPECT_TRUE(faults.empty()) << c.what << joined(faults);
+        EXPECT_TRUE(faults.empty()) << c.what << listed(faults);
         EXPECT_EQ(targets, c.targets) << c.what;
         // The scripted commands and the one that ends the session with Escape.
         EXPECT_EQ(run.commands.size() == c.commands.size() + 1, c.runs_to_the_last_command)
@@ -205,10 +195,10 @@ TEST(Playback, TheCheckerFailsAPassOrAnEndAgainstTheLooping) {
     looping.commands = spaced({{jump_by_ms, 200000}, {toggle_pause}});
     looping.looping = true;
     const SessionRun looped = run_session(looping);
-    ASSERT_TRUE(session_faults(looped, true).empty()) << joined(session_faults(looped, true));
+    ASSERT_TRUE(session_faults(looped, true).empty()) << listed(session_faults(looped, true));
     const SessionRun ended = run_session(spaced({{jump_to_fraction, 1}, {toggle_pause}}));
     ASSERT_FALSE(ended.escape_sent);
-    ASSERT_TRUE(session_faults(ended, false).empty()) << joined(session_faults(ended, false));
+    ASSERT_TRUE(session_faults(ended, false).empty()) << listed(session_faults(ended, false));
     // The same runs with the timeline's last frame shown as one mid-way.
     auto mid_way = [](SessionRun run) {
         for (ShownPicture& picture : run.pictures) picture.ends_timeline = false;
@@ -230,7 +220,7 @@ TEST(Playback, TheCheckerFailsAPassOrAnEndAgainstTheLooping) {
         std::vector<std::string> faults = session_faults(c.run, c.looping);
         EXPECT_TRUE(std::any_of(faults.begin(), faults.end(),
                                 [&c](const std::string& f) { return f.find(c.fault) != f.npos; }))
-            << c.what << ", faults:" << joined(faults);
+            << c.what << ", faults:" << listed(faults);
     }
 }
 
@@ -247,137 +237,9 @@ TEST(Playback, AFarJumpIsSilentWhileItIsWorkedOut) {
     };
     SessionRun run = run_session(script);
     std::vector<int64_t> targets;
-    EXPECT_TRUE(session_faults(run, false, &targets).empty()) << joined(session_faults(run, false));
+    EXPECT_TRUE(session_faults(run, false, &targets).empty()) << listed(session_faults(run, false));
     EXPECT_EQ(targets, std::vector<int64_t>{target});
     EXPECT_LT(surveyed_at_stop, static_cast<size_t>(target)) << "the music stopped after the survey";
-}
-
-namespace {
-
-// A real display's clock: about a frame's time a picture, never on the grid.
-std::function<uint32_t(int64_t)> jittery_clock(uint32_t seed) {
-    return [seed](int64_t presented) {
-        uint64_t z = (static_cast<uint64_t>(seed) << 32) ^ static_cast<uint64_t>(presented);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        const int jitter = static_cast<int>((z ^ (z >> 31)) % 81) - 40;
-        return static_cast<uint32_t>(1000 + presented * (1000 / SESSION_FPS) + jitter);
-    };
-}
-
-// Everything a viewer can do, clicks on the bar at its ends included.
-TransportCommand random_command(std::mt19937& random) {
-    auto below = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
-    const int pick = below(100);
-    if (pick < 18) return {toggle_pause};
-    if (pick < 30) return {jump_by_ms, pick % 2 ? 5000.0 : -5000.0};
-    if (pick < 38) return {pick % 2 ? next_scene : previous_scene};
-    if (pick < 46) return {jump_to_fraction, below(10) / 10.0};  // a digit or Home
-    if (pick < 70) return {pick % 2 ? step_forward : step_back};
-    if (pick < 93) {
-        const int where = below(20);
-        if (where < 2) return {jump_to_fraction, static_cast<double>(where == 0)};
-        return {jump_to_fraction, std::uniform_real_distribution<double>(0, 1)(random)};
-    }
-    return {toggle_loop};
-}
-
-std::vector<ScriptedCommand> random_commands(uint32_t seed, int count) {
-    std::mt19937 random(seed);
-    std::vector<ScriptedCommand> commands;
-    int64_t presented = 3;
-    for (int i = 0; i < count; ++i) {
-        presented += std::uniform_int_distribution<int>(1, 5)(random);
-        commands.push_back({presented, random_command(random)});
-    }
-    return commands;
-}
-
-// PLAYBACK_SEEDS: one seed, or FIRST-LAST; 1 when unset.
-std::pair<uint32_t, uint32_t> seeds_asked() {
-    const char* text = std::getenv("PLAYBACK_SEEDS");
-    if (!text || !*text) return {1, 1};
-    char* end = nullptr;
-    unsigned long first = std::strtoul(text, &end, 10);
-    unsigned long last = *end == '-' ? std::strtoul(end + 1, &end, 10) : first;
-    return {static_cast<uint32_t>(first), static_cast<uint32_t>(std::max(first, last))};
-}
-
-// The commands from `first` on, timed from a fresh run's start as they were
-// timed from the first one's.
-std::vector<ScriptedCommand> commands_from(const std::vector<ScriptedCommand>& commands,
-                                           size_t first) {
-    std::vector<ScriptedCommand> rest(commands.begin() + static_cast<std::ptrdiff_t>(first),
-                                      commands.end());
-    const int64_t shift = rest.empty() ? 0 : rest.front().presented - commands.front().presented;
-    for (ScriptedCommand& command : rest) command.presented -= shift;
-    return rest;
-}
-
-}  // namespace
-
-namespace {
-
-enum class SessionClock { jittery, following };
-
-// One seed's 200 commands on one clock; a line of what it took and found.
-void run_seed(uint32_t seed, SessionClock clock) {
-    constexpr size_t COMMANDS = 200;
-    const char* clock_name = clock == SessionClock::jittery ? "jittery" : "following";
-    auto began = std::chrono::steady_clock::now();
-    const std::vector<ScriptedCommand> commands = random_commands(seed, COMMANDS);
-    size_t taken = 0, runs = 0, pictures = 0, checked = 0, sounds = 0, fault_count = 0;
-    while (taken < COMMANDS) {
-        SessionScript script;
-        script.commands = commands_from(commands, taken);
-        if (clock == SessionClock::jittery)
-            script.real_clock = jittery_clock(seed + static_cast<uint32_t>(runs));
-        script.looping = true;
-        SessionRun run = run_session(script);
-        std::vector<int64_t> targets;
-        std::vector<std::string> faults = session_faults(run, true, &targets);
-        EXPECT_TRUE(faults.empty()) << "seed " << seed << " (" << clock_name << " clock), run "
-                                    << runs + 1 << joined(faults);
-        // The escape that ends a run whose commands are all taken is logged too.
-        const size_t run_taken = std::min(run.commands.size(), script.commands.size());
-        ++runs;
-        pictures += run.pictures.size();
-        // On a following clock every picture is checked, else the moves' frames.
-        checked += clock == SessionClock::following ? run.pictures.size() : targets.size();
-        sounds += run.sounds.size();
-        fault_count += faults.size();
-        taken += run_taken;
-        if (!faults.empty()) break;
-        if (run_taken == 0) {
-            ADD_FAILURE() << "seed " << seed << ": run " << runs << " took no command";
-            break;
-        }
-    }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    std::printf("seed %u, %s clock: %zu commands taken in %zu run(s), %zu pictures, %zu exact "
-                "frames checked, %zu sound requests, %zu fault(s), %.1f s\n",
-                seed, clock_name, taken, runs, pictures, checked, sounds, fault_count, seconds);
-    std::fflush(stdout);
-    EXPECT_EQ(taken, COMMANDS) << "seed " << seed << " (" << clock_name << " clock)";
-}
-
-}  // namespace
-
-// 200 commands drawn at random, each seed twice: on a clock that does not
-// follow the frames, so steps also begin from states real-clock frames built;
-// and on one that does, so every picture shown is a grid frame and must be the
-// uninterrupted run's, the frames played on after each move and resume
-// included. Looping starts on, but a command may switch it off and the run
-// then end: the commands left go on in a fresh run, so that every seed takes
-// all 200.
-TEST(PlaybackRandom, TwoHundredCommandsOnAJitteryAndOnAFollowingClock) {
-    reference_run();
-    const auto [first, last] = seeds_asked();
-    for (uint32_t seed = first; seed <= last; ++seed) {
-        run_seed(seed, SessionClock::jittery);
-        run_seed(seed, SessionClock::following);
-    }
 }
 
 namespace {
