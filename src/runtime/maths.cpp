@@ -1,7 +1,9 @@
 // The random generator and degree trigonometry every run must reproduce exactly.
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
+#include <vector>
 
 #include "runtime/maths_state.h"
 #include "runtime/runtime.h"
@@ -40,9 +42,42 @@ double rnd(double a, double b) {
     return lo + r * (hi - lo);
 }
 
+// Most angles the scenes turn through are whole degrees (a spin counted in
+// steps), and the same ones come back frame after frame: their sines and
+// cosines are kept once worked out, by the same expression, so a kept value is
+// the very one the library gives. A survey runs the scenes with nothing drawn,
+// where this trigonometry was most of the time.
+namespace {
+
+constexpr int KEPT_DEGREES = 1 << 16;
+
+double radians(double degrees) {
+    return degrees * std::numbers::pi / 180.0;
+}
+
+template <double (*Exact)(double)>
+double kept(double degrees) {
+    static std::vector<double> values(KEPT_DEGREES, std::numeric_limits<double>::quiet_NaN());
+    if (!(degrees >= 0 && degrees < KEPT_DEGREES)) return Exact(radians(degrees));
+    const int whole = static_cast<int>(degrees);
+    if (whole != degrees) return Exact(radians(degrees));
+    double& value = values[static_cast<size_t>(whole)];
+    if (std::isnan(value)) value = Exact(radians(degrees));
+    return value;
+}
+
+double exact_sin(double x) {
+    return std::sin(x);
+}
+double exact_cos(double x) {
+    return std::cos(x);
+}
+
+}  // namespace
+
 double sin_deg(double degrees) {
-    return std::sin(degrees * std::numbers::pi / 180.0);
+    return kept<exact_sin>(degrees);
 }
 double cos_deg(double degrees) {
-    return std::cos(degrees * std::numbers::pi / 180.0);
+    return kept<exact_cos>(degrees);
 }
