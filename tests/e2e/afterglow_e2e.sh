@@ -192,15 +192,17 @@ case "$case_name" in
     escape_ends_it
     ;;
   escape_and_close)
-    # A second Escape and a close request right behind the first still end with 0.
+    # A second Escape and close requests right behind the first still end with 0,
+    # however far the ending has gone when they come: they keep coming until it has.
     need_display
     start_demo "$bin_dir/afterglow"
     wait_for_window || fail "no window appeared: $(cat "$work/stderr")"
     sleep 1
     press_escape
     xdotool key Escape
-    kill -TERM "$pid" 2>/dev/null
-    wait_exit 5 || fail "still running 5 s after Escape"
+    deadline=$((SECONDS + 5))
+    while kill -TERM "$pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.001; done
+    wait_exit 1 || fail "still running 5 s after Escape"
     [ "$status" -eq 0 ] || fail "status $status: $(cat "$work/stderr")"
     ;;
   start_in_window)

@@ -9,6 +9,7 @@
 //                      playback keys, the held picture; and the SDL mixer
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 
@@ -111,6 +112,10 @@ void backend_close() {
     if (win.window) SDL_DestroyWindow(win.window);
     win.context = nullptr;
     win.window = nullptr;
+    // SDL_Quit gives the stop signals back to the system, and the demo is ending
+    // anyway: a close request from here on must not turn a clean end into a kill.
+    std::signal(SIGTERM, SIG_IGN);
+    std::signal(SIGINT, SIG_IGN);
     SDL_Quit();
 }
 
