@@ -28,3 +28,20 @@ function(afterglow_wrap_text text width out)
   endforeach()
   set(${out} "${done}${line}" PARENT_SCOPE)
 endfunction()
+
+# Every failing interval of the committed report, at any frame rate, as a list
+# of "FROM_MS,TO_MS": what --dim-flashes dims.
+function(afterglow_flash_stretches out)
+  file(STRINGS "${AFTERGLOW_FLASH_REPORT}" lines
+       REGEX "^ +[0-9]+\\.[0-9]+ +[0-9]+\\.[0-9]+ +[0-9]+(-[0-9]+)? +(general|red) ")
+  set(stretches "")
+  set(ms "([0-9]+)\\.([0-9][0-9][0-9])")
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "^ +${ms} +${ms}" found "${line}")
+    # "1" before the thousandths keeps math() from reading 050 as octal.
+    math(EXPR from "${CMAKE_MATCH_1} * 1000 + 1${CMAKE_MATCH_2} - 1000")
+    math(EXPR to "${CMAKE_MATCH_3} * 1000 + 1${CMAKE_MATCH_4} - 1000")
+    list(APPEND stretches "${from},${to}")
+  endforeach()
+  set(${out} "${stretches}" PARENT_SCOPE)
+endfunction()

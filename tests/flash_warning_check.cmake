@@ -7,9 +7,9 @@ afterglow_flash_warning(warning)
 set(below "measured below the WCAG 2.3.1 flash thresholds")
 file(READ "${README}" readme)
 string(FIND "${readme}" "${below}" says_below)
-# Each line that mentions flashing lights: an older warning left beside the new
-# one is a second.
-string(REGEX MATCHALL "[^\n]*flashing lights[^\n]*" mentions "${readme}")
+# Each line that warns of flashing lights: an older warning left beside the new
+# one is a second (the option that dims them is no warning).
+string(REGEX MATCHALL "[^\n]*contains flashing lights[^\n]*" mentions "${readme}")
 list(LENGTH mentions mention_count)
 if(warning)
   string(FIND "${readme}" "**${warning}**" says_warning)

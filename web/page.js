@@ -21,6 +21,7 @@ import './page/keys.js';
 
 const canvas = document.getElementById('canvas');
 const start = document.getElementById('start');
+const dimFlashes = document.getElementById('dim-flashes');
 const params = new URLSearchParams(location.search);
 const everyRefresh = params.has('every-refresh');
 let measured = null;  // { ms, uncertaintyHz } of the display's refresh
@@ -42,12 +43,18 @@ const page = {
   runFrames() { runFrames(measured, everyRefresh); },
   // [num, den]: what the program's seek reads as the frame rate.
   frameRate() { return createPacer(measured || DEFAULT_REFRESH, everyRefresh).frameRate; },
+  // The start screen's switch, which the program reads at the click.
+  dimFlashes() { return dimFlashes.checked; },
   sound,
   transport,
   // For tests: the pacing rule, and how many timeline frames have run.
   pacing: { refreshInterval, createPacer, MEASURED_INTERVALS },
   get timelineFrames() { return counts.timelineFrames; },
 };
+
+// On at first for a viewer whose system asks for less motion, or with ?dim-flashes.
+dimFlashes.checked = params.has('dim-flashes') ||
+                     window.matchMedia('(prefers-reduced-motion: reduce)').matches;
 
 start.addEventListener('click', () => {
   sound.open(soundRate);

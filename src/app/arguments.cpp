@@ -41,6 +41,8 @@ DemoArguments parse_arguments(std::span<const std::string> args) {
             parsed.window = true;
         } else if (arg == "--loop") {
             parsed.loop = true;
+        } else if (arg == "--dim-flashes") {
+            parsed.dim_flashes = true;
         } else if (arg == "--every-refresh") {
             parsed.every_refresh = true;
         } else if (arg == "--start") {
@@ -58,7 +60,8 @@ DemoArguments parse_arguments(std::span<const std::string> args) {
 }
 
 const char* demo_usage_text() {
-    return R"(Usage: afterglow [--start S] [--window] [--loop] [--every-refresh] [--version]
+    return R"(Usage: afterglow [--start S] [--window] [--loop] [--dim-flashes] [--every-refresh]
+                 [--version]
 
 Plays the demo full screen with its music; Escape ends it.
 
@@ -67,6 +70,11 @@ Plays the demo full screen with its music; Escape ends it.
               exactly as it does when played from the start.
   --window    A 640 x 480 window (resizable) instead of full screen.
   --loop      Play it again from the start each time it ends, until Escape.
+  --dim-flashes
+              Dim the flashing lights: where the flash warning's stretches
+              flash, each picture is the mean of the last 100 ms, faded in and
+              out over a second, measured below the flash thresholds. The key
+              D turns it on and off while playing.
   --every-refresh
               A frame on every refresh of the display, however fast. By
               default a display faster than 85 Hz shows 60 frames a second,
@@ -85,6 +93,7 @@ for two seconds after a key or a mouse movement, and stays while paused):
   comma, period     one frame back / forward while paused
   F                 full screen / window
   L                 looping on / off
+  D                 dimmed flashing lights on / off
   Escape            end
 A click on the bar jumps there. Every jump shows exactly the frame a run from
 the start shows at that time, and the music goes on from there.

@@ -10,6 +10,7 @@ struct DemoArguments {
     bool window = false;
     bool every_refresh = false;
     bool loop = false;
+    bool dim_flashes = false;
     bool help = false;
     bool version = false;
     std::string error;  // empty when the command line is usable

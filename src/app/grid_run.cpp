@@ -118,7 +118,8 @@ std::optional<TimelineEnd> jump_to_grid_frame(GridRun& grid, DemoState& viewer,
     survey_grid(grid, viewer, target);
     timing.survey_ms = ms_since(start);
     start = Clock::now();
-    std::vector<bool> drawn = plan_frames_to_draw(survey_log(), {target}, target, true);
+    std::vector<bool> drawn =
+        plan_frames_to_draw(survey_log(), seek_frames_kept_whole(target), target, true);
     const std::vector<bool> plan = drawn;
     const RunCheckpoint& from = checkpoint_at_or_before(grid, next_drawn(plan, 0));
     put_back(from, viewer, cursor);

@@ -5,6 +5,7 @@
 #include "app/arguments.h"
 #include "app/demo.h"
 #include "backends/system/failure_report.h"
+#include "runtime/dim_flashes.h"
 #include "runtime/runtime.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     }
     use_window(parsed.window);
     use_every_refresh(parsed.every_refresh);
+    set_dim_flashes(parsed.dim_flashes);
     std::vector<int32_t> seek_ms;
     if (parsed.start_at_ms > 0) seek_ms.push_back(parsed.start_at_ms);
     return run_demo({}, seek_ms, true, parsed.loop);

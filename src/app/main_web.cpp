@@ -4,7 +4,8 @@
 // refresh, or 60 a second on a display faster than 85 Hz. Escape or the
 // timeline's end shows the end screen, whose button plays the whole timeline
 // again from a fresh start. The viewer's keys, the bar and touch pause, jump,
-// step and loop it (app/playback.h). The page may pass --start S and --loop.
+// step, loop and dim it (app/playback.h). The page may pass --start S and
+// --loop; its start screen's switch turns dimmed flashing lights on.
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "app/startup.h"
 #include "backends/system/failure_report.h"
 #include "backends/system/page.h"
+#include "runtime/dim_flashes.h"
 #include "runtime/runtime.h"
 #include "runtime/seek_control.h"
 #include "runtime/sound_start.h"
@@ -46,6 +48,7 @@ void run_ended() {
 }
 
 void play(bool again) {
+    if (!again) set_dim_flashes(page_dims_flashes());
     if (again)
         web.playback = play_again(*web.state, web.looping);
     else if (begin_run(*web.state, web.seek_ms, true))

@@ -5,6 +5,7 @@
 
 #include "app/startup.h"
 #include "effects/capture.h"
+#include "runtime/dim_flashes.h"
 #include "runtime/playback_control.h"
 #include "runtime/runtime.h"
 #include "runtime/screen.h"
@@ -116,6 +117,9 @@ std::optional<TimelineEnd> obey(Playback& playback, const TransportCommand& comm
         case TransportKind::toggle_loop:
             playback.looping = !playback.looping;
             return std::nullopt;
+        case TransportKind::toggle_dim_flashes:
+            set_dim_flashes(!dim_flashes_on());
+            return std::nullopt;
         case TransportKind::jump_by_ms: {
             int64_t ms = std::max<int64_t>(0, playback.position_ms + std::lround(command.value));
             return jump(playback, seek_frame_at(static_cast<int32_t>(
@@ -150,6 +154,7 @@ void show_bar(const Playback& playback) {
     view.scene = playback.scene;
     view.paused = playback.paused;
     view.looping = playback.looping;
+    view.dimmed = dim_flashes_on();
     view.cuts_ms = playback.cuts_ms.data();
     view.cut_count = static_cast<int>(playback.cuts_ms.size());
     show_transport(view);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/flash_stretches.h"
 #include "backends/system/failure_report.h"
 #include "backends/system/program_folder.h"
 #include "effects/capture.h"
@@ -82,6 +83,7 @@ int open_and_load(DemoState& state) {
         return EXIT_NO_DISPLAY;
     }
     setup_capture(640, 480);
+    dim_flashes_over(FLASH_STRETCHES);
     hide_mouse();
     auto_mid_handle(true);
     if (!load_pictures(state.pictures)) return fail(load_error(), EXIT_BAD_DATA);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "runtime/dim_flashes.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -102,6 +103,7 @@ std::optional<TimelineEnd> timeline_frame(DemoState& state, TimelineCursor& curs
     int32_t t = state.clock();
     const int32_t drawn_ms = t;
     scene.body(state, scene.number, t);
+    present_timeline_ms(drawn_ms);
     flip();
     cls();
     if (scene.form == B) t = state.clock();

@@ -53,6 +53,7 @@ enum class TransportKind : uint8_t {
     step_back,
     step_forward,
     toggle_loop,
+    toggle_dim_flashes,
 };
 struct TransportCommand {
     TransportKind kind = TransportKind::toggle_pause;
@@ -69,6 +70,7 @@ struct TransportView {
     int scene = 0;
     bool paused = false;
     bool looping = false;
+    bool dimmed = false;  // flashing lights dimmed
     const int32_t* cuts_ms = nullptr;  // where each scene after the first begins
     int cut_count = 0;
 };

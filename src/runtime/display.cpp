@@ -4,6 +4,7 @@
 
 #include "gl/gl.h"
 #include "runtime/backend.h"
+#include "runtime/dim_flashes.h"
 #include "runtime/draw_state.h"
 #include "runtime/gl_shadow.h"
 #include "runtime/runtime.h"
@@ -16,6 +17,7 @@ struct Screen {
     bool open = false;
     int width = 0, height = 0;
     GLuint framebuffer = 0, color_buffer = 0;
+    GLuint presented = 0;  // the framebuffer last presented: this one or the dimmed picture's
     std::string error;
 };
 Screen screen;
@@ -40,12 +42,23 @@ void set_pixel_projection(int width, int height) {
     glLoadIdentity();
 }
 
+// Back ends present what is bound; the layer goes on drawing into the virtual screen.
+void present(unsigned framebuffer) {
+    screen.presented = framebuffer;
+    if (framebuffer == screen.framebuffer)
+        return backend_present(framebuffer, screen.width, screen.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    backend_present(framebuffer, screen.width, screen.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, screen.framebuffer);
+}
+
 }  // namespace
 
 bool set_graphics(int width, int height, int /*depth*/, int /*hertz*/) {
     if (screen.open) end_graphics();
     screen.error.clear();
     seek_reset();
+    dim_reset();
     if (width <= 0 || height <= 0) {
         screen.error = "Graphics mode does not exist";
         return false;
@@ -58,6 +71,7 @@ bool set_graphics(int width, int height, int /*depth*/, int /*hertz*/) {
         return false;
     }
     screen.open = true;
+    screen.presented = screen.framebuffer;
     screen.width = width;
     screen.height = height;
     set_pixel_projection(width, height);
@@ -100,7 +114,10 @@ void hide_mouse() {
 
 void flip() {
     if (!screen.open) return;
-    if (seek_shows_frame()) backend_present(screen.framebuffer, screen.width, screen.height);
+    const bool shown = seek_shows_frame();
+    const unsigned presented =
+        dim_frame(screen.framebuffer, screen.width, screen.height, seek_frame_is_whole(), shown);
+    if (shown) present(presented);
     seek_next_frame();
 }
 
@@ -108,8 +125,14 @@ void cls() {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
+// A pause holds the picture as it was presented, dimmed or not.
 void present_again() {
-    if (screen.open) backend_present_again(screen.framebuffer, screen.width, screen.height);
+    if (!screen.open) return;
+    if (screen.presented == screen.framebuffer)
+        return backend_present_again(screen.framebuffer, screen.width, screen.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, screen.presented);
+    backend_present_again(screen.presented, screen.width, screen.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, screen.framebuffer);
 }
 
 void blacken_screen() {

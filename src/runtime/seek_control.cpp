@@ -10,6 +10,7 @@
 #include "gl/gl_table.h"
 #include "media/audio_clip.h"
 #include "runtime/backend.h"
+#include "runtime/dim_flashes.h"
 #include "runtime/draw_state.h"
 #include "runtime/gl_shadow.h"
 #include "runtime/run_clock.h"
@@ -28,6 +29,7 @@ struct SeekRun {
     bool survey_done = false;
     std::vector<bool> drawn;     // by frame, before `plan_end`
     std::vector<int64_t> shown;  // the target frames
+    std::vector<int64_t> whole;  // the frames whose pictures the plan keeps whole, sorted
     int64_t plan_end = 0;
     int64_t replay_end = 0;  // the replay runs normally from this frame on
     bool keys_muted = false;  // a survey between a run's frames leaves its keys alone
@@ -119,11 +121,18 @@ void seek_to(const std::vector<int32_t>& targets_ms) {
     seek.held_clip = nullptr;
     backend_frame_rate(seek.rate_num, seek.rate_den);
     seek.shown.clear();
-    for (int32_t ms : targets_ms) seek.shown.push_back(frame_at(ms));
+    seek.whole.clear();
+    for (int32_t ms : targets_ms) {
+        seek.shown.push_back(frame_at(ms));
+        for (int64_t frame : seek_frames_kept_whole(seek.shown.back())) seek.whole.push_back(frame);
+    }
     std::sort(seek.shown.begin(), seek.shown.end());
+    std::sort(seek.whole.begin(), seek.whole.end());
+    seek.whole.erase(std::unique(seek.whole.begin(), seek.whole.end()), seek.whole.end());
     seek.plan_end = seek.shown.empty() ? 0 : seek.shown.back();
     seek.replay_end = seek.plan_end;
-    seek.drawn = plan_frames_to_draw(survey_log(), seek.shown, seek.plan_end, true);
+    seek.drawn = plan_frames_to_draw(survey_log(), seek.whole, seek.plan_end, true);
+    dim_restart();
     seek.mode = Mode::replay;
     seek.frame = 0;
     clock_begin(seek.clock,
@@ -146,6 +155,19 @@ bool seeking() {
 
 uint32_t runtime_clock() {
     return clock_reading(seek.clock, clock_is_virtual(seek.clock) ? frames_ms(seek.frame) : 0);
+}
+
+std::vector<int64_t> seek_frames_kept_whole(int64_t target) {
+    std::vector<int64_t> frames;
+    for (int64_t frame = std::max<int64_t>(0, target - dim_history_frames()); frame <= target; ++frame)
+        frames.push_back(frame);
+    return frames;
+}
+
+bool seek_frame_is_whole() {
+    if (seek.mode == Mode::off) return true;
+    return seek.mode == Mode::replay &&
+           std::binary_search(seek.whole.begin(), seek.whole.end(), seek.frame);
 }
 
 bool seek_shows_frame() {
@@ -234,6 +256,8 @@ int32_t seek_replay(int64_t from, std::vector<bool> drawn, int64_t target) {
     seek.held_clip = nullptr;
     backend_frame_rate(seek.rate_num, seek.rate_den);
     seek.shown = {target};
+    seek.whole = seek_frames_kept_whole(target);
+    dim_restart();
     seek.plan_end = target;
     seek.replay_end = target + 1;
     seek.drawn = std::move(drawn);

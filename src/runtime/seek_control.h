@@ -46,6 +46,9 @@ void grid_survey_resume(int64_t frame);
 int64_t grid_survey_frame();  // the frame it has got to
 // Hands GL back, told the drawing state of the run now current.
 void grid_survey_hand_back();
+// The frames a seek to `target` draws whole, the target last: the frames
+// before it that a dimmed picture is the mean of, while dimming is wanted.
+std::vector<int64_t> seek_frames_kept_whole(int64_t target);
 // A replay of grid frames `from` to `target` on the run now current (put back
 // by the caller to its state before `from`): `drawn` frames drawn unseen, the
 // target shown, then a normal run. Returns the start the run's scene clock
@@ -69,6 +72,8 @@ void hold_clock(bool held);
 uint32_t runtime_clock();
 // Called by flip: whether this frame is shown, and the step to the next frame.
 bool seek_shows_frame();
+// Whether this frame's picture is the one a run drawing every frame shows.
+bool seek_frame_is_whole();
 void seek_next_frame();
 // Holds back a sound started while a seek runs; true when it was held.
 bool seek_holds_sound(const AudioClip* clip);

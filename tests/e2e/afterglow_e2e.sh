@@ -247,9 +247,12 @@ case "$case_name" in
     }
     "$bin_dir/afterglow-render" --frames "$work/stills" --at 79.5,79.516,5 >/dev/null ||
       fail "the renderer wrote no stills"
+    "$bin_dir/afterglow-render" --frames "$work/dimmed" --at 79.5 --dim-flashes >/dev/null ||
+      fail "the renderer wrote no dimmed still"
     for still in t0079.500 t0079.516 t0005.000; do
       ffmpeg -loglevel error -i "$work/stills/$still.png" -f rawvideo -pix_fmt rgb24 -y "$work/$still.rgb"
     done
+    ffmpeg -loglevel error -i "$work/dimmed/t0079.500.png" -f rawvideo -pix_fmt rgb24 -y "$work/dimmed.rgb"
     # Above the bar (its top is 45 pixels from the bottom at this size) the
     # window shows the virtual screen pixel for pixel.
     same_above_bar() {
@@ -302,6 +305,29 @@ PY
     grab "$work/whole"
     bad=$(same_above_bar "$work/whole" "$work/t0005.000.rgb") ||
       fail "Home then Right (5.0 s) differs from the renderer's frame in $bad pixels"
+    # D, then 5 (79.5 s, in a flashing stretch): the renderer's dimmed frame,
+    # and "dimmed" on its own ground above the bar's readout (rows 414 to 435).
+    xdotool key d; sleep 0.5; xdotool key 5
+    sleep 2
+    grab "$work/dim"
+    python3 - "$work/dim" "$work/dimmed.rgb" "$work/t0079.500.rgb" <<'PY' || fail "D then 5 did not show the dimmed frame"
+import sys
+shown, dimmed, plain = (open(p, 'rb').read() for p in sys.argv[1:4])
+def differing(a, b, rows, cols):
+    return sum(1 for y in rows for x in cols if a[(y * 640 + x) * 3:(y * 640 + x) * 3 + 3] !=
+               b[(y * 640 + x) * 3:(y * 640 + x) * 3 + 3])
+picture = range(0, 410), range(640)
+readout = range(416, 434), range(408, 482)
+faults = []
+if differing(shown, dimmed, *picture):
+    faults.append('%d pixels unlike the dimmed frame' % differing(shown, dimmed, *picture))
+if not differing(shown, plain, *picture):
+    faults.append('the plain frame')
+if differing(shown, dimmed, *readout) < 50:
+    faults.append('no "dimmed" over the picture')
+print('; '.join(faults) or 'the dimmed frame, and "dimmed" shown')
+sys.exit(1 if faults else 0)
+PY
     xdotool key space
     sleep 0.5
     grab "$work/r1"; sleep 0.5; grab "$work/r2"

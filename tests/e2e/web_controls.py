@@ -142,15 +142,16 @@ def pixels_changed(a, b, width, box):
     return inside, outside
 
 
-def check_native_picture(session, frame, folder):
-    """The picture on the canvas (bar hidden) is the native renderer's frame,
-    nearer to it than to the frames either side."""
+def check_native_picture(session, frame, folder, dimmed=False):
+    """The picture on the canvas (bar hidden) is the native renderer's frame
+    (flashing dimmed or not), nearer to it than to the frames either side."""
     set_bar_visible(session, False)
     width, height, page = shot(session, 'jump')
     set_bar_visible(session, True)
     differences = {}
     for near in (frame - 1, frame, frame + 1):
-        w, h, still = native_still(folder, near)
+        w, h, still = native_still(os.path.join(folder, 'dimmed' if dimmed else 'plain'), near,
+                                   dimmed)
         if (w, h) != (width, height):
             raise Failure('the page is %dx%d, the native frame %dx%d' % (width, height, w, h))
         differences[near] = mean_difference(page, still)

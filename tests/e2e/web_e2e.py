@@ -10,7 +10,8 @@ the music stops; once restored, "play again" loads the page again), controls
 (the viewer's keys: pause holds the picture, jumps and steps land on the native
 renderer's frames, the bar shows where, over the picture; full screen; Escape),
 bar (loading progress, ?loop, the bar on a mouse movement, taps, seeking on the
-bar by click and by drag).
+bar by click and by drag), dim_flashes (the start screen's switch, D, the dimmed
+picture on the canvas).
 Each case serves its own copy of DIST_DIR on 127.0.0.1. Screenshots are written
 to the current folder as web-*.png.
 """
@@ -23,6 +24,7 @@ sys.dont_write_bytecode = True   # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 # One module an area, beside the shared web_driver.
 from web_controls import bar, controls  # noqa: E402
+from web_dim_flashes import dim_flashes  # noqa: E402
 from web_driver import Failure  # noqa: E402
 from web_failures import FAILURES, fails, lost_context  # noqa: E402
 from web_pacing import pacing  # noqa: E402
@@ -37,6 +39,7 @@ CASES = {
     'lost_context': lost_context,
     'controls': controls,
     'bar': bar,
+    'dim_flashes': dim_flashes,
 }
 
 

@@ -38,11 +38,13 @@ def native_scene_starts():
     return [int(row[1]) for row in rows]
 
 
-def native_still(folder, frame):
-    """The rgb24 pixels of the native renderer's frame at 60 frames/s."""
+def native_still(folder, frame, dimmed=False):
+    """The rgb24 pixels of the native renderer's frame at 60 frames/s, with
+    flashing dimmed or not."""
     seconds = frame_ms(frame) / 1000
     done = subprocess.run([render_program(), '--frames', folder, '--fps', str(CONTROL_FPS),
-                           '--at', '%.3f' % seconds], capture_output=True, text=True)
+                           '--at', '%.3f' % seconds] + (['--dim-flashes'] if dimmed else []),
+                          capture_output=True, text=True)
     path = os.path.join(folder, 't%08.3f.png' % seconds)
     if done.returncode != 0 or not os.path.isfile(path):
         raise Failure('afterglow-render --at %.3f failed: %s' % (seconds, done.stderr.strip()))

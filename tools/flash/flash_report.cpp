@@ -166,16 +166,16 @@ std::string flash_warning(const std::vector<RateResult>& rates) {
            ") that may affect people with photosensitive epilepsy.";
 }
 
-std::string flash_report_text(const std::vector<RateResult>& rates) {
+std::string flash_report_text(const std::vector<RateResult>& rates, bool dimmed) {
     std::string text = format(
-        "afterglow: flashes measured against the WCAG 2.3.1 general and red flash thresholds\n"
+        "afterglow%s: flashes measured against the WCAG 2.3.1 general and red flash thresholds\n"
         "More than 3 flashes of a kind in any one second fail, counting only changes that,\n"
         "with the pixels that changed the same way in the %d ms before, cover 25 %% or more\n"
         "of a 213 x 160 field of the 640 x 480 picture (10 degrees of view on a 4:3\n"
         "screen). Times are the frames' clock readings in seconds; most is the most\n"
         "flashes in one second, field the largest share of a field changing one way\n"
         "together.\n\n",
-        CONCURRENT_MS);
+        dimmed ? " --dim-flashes" : "", CONCURRENT_MS);
     for (const RateResult& rate : rates) text += rate_section(rate) + "\n";
     text += flash_summary(rates) + "\n";
     if (std::string warning = flash_warning(rates); !warning.empty()) text += warning + "\n";

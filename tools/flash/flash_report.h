@@ -27,7 +27,8 @@ struct RateResult {
 };
 
 int64_t frame_ms(int64_t frame, int64_t fps_num, int64_t fps_den);
-std::string flash_report_text(const std::vector<RateResult>& rates);
+// `dimmed`: the pictures measured were the ones --dim-flashes presents.
+std::string flash_report_text(const std::vector<RateResult>& rates, bool dimmed = false);
 // One line, or empty when nothing fails.
 std::string flash_warning(const std::vector<RateResult>& rates);
 // One line: passes or fails, and by how much at the worse rate.

@@ -103,7 +103,7 @@ int FlashJob::analyse(FrameRate fps, RateResult& result) {
 
 bool FlashJob::write(const std::vector<RateResult>& rates, std::string& error) {
     RgbPicture plot = flash_plot(rates);
-    return write_text(report_.temporary_path(), flash_report_text(rates), error) &&
+    return write_text(report_.temporary_path(), flash_report_text(rates, options_.dim_flashes), error) &&
            write_rgb_png(plot_.temporary_path(), plot.rgb.data(), plot.width, plot.height, 1,
                          error) &&
            report_.commit(error) && plot_.commit(error);

@@ -10,6 +10,7 @@
 #include "options.h"
 #include "playback_bench.h"
 #include "render_job.h"
+#include "runtime/dim_flashes.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "afterglow-render: %s (see --help)\n", parsed.error.c_str());
         return EXIT_BAD_ARGUMENTS;
     }
+    set_dim_flashes(parsed.options.dim_flashes);
     if (!parsed.options.flash_report.empty()) return prepare_and_run<FlashJob>(parsed.options);
     return prepare_and_run<RenderJob>(parsed.options);
 }

@@ -109,13 +109,14 @@ struct Parser {
         if (name == "--log") return options.log = true;
         if (name == "--bench") return options.bench = true;
         if (name == "--no-seek") return options.no_seek = true;
+        if (name == "--dim-flashes") return options.dim_flashes = true;
         if (name == "--help" || name == "-h") return options.help = true;
         return false;
     }
 
     bool flash_combination(bool pictures) {
         if (pictures || options.bench || options.log || scale_given || !options.stills.empty())
-            return fail("--flash-report takes only --fps, --from, --to and --no-seek");
+            return fail("--flash-report takes only --fps, --from, --to, --no-seek and --dim-flashes");
         if (options.to_ms && *options.to_ms <= options.from_ms)
             return fail("--to must be later than --from");
         if (std::filesystem::path(options.flash_report).extension() == ".png")
@@ -227,7 +228,7 @@ const char* usage_text() {
     return R"(Usage: afterglow-render OUTPUT [--fps R] [--scale N] [--from S] [--to S] [--log]
        afterglow-render --bench [--fps R] [--from S] [--to S] [--log]
        afterglow-render --flash-report FILE [--fps R] [--from S] [--to S]
-       (any of them with --no-seek)
+       (any of them with --no-seek and --dim-flashes)
        afterglow-render --bench-jumps | --bench-loop N R
 
 Renders the demo offscreen (no window, audio device or X server) on a virtual
@@ -256,7 +257,7 @@ Output (one of):
   --bench            Render without read-back or writing and print per-scene
                      milliseconds per frame (median, max) and the wall time.
 
-Flashes (alone, or with --fps, --from, --to, --no-seek):
+Flashes (alone, or with --fps, --from, --to, --no-seek, --dim-flashes):
   --flash-report FILE
                      Read back every frame and measure its flashes against the
                      WCAG 2.3.1 general and red flash thresholds; without --fps
@@ -283,6 +284,10 @@ Options:
                      the last few are drawn so the feedback effects hold what
                      they would. Stills (--at) are reached the same way.
   --no-seek          Draw every frame from the start instead (for comparison).
+  --dim-flashes      The pictures as the demo's --dim-flashes presents them: over
+                     the stretches the committed flash report finds failing, each
+                     the mean of the last 100 ms, faded in and out over a second.
+                     With --flash-report, the dimmed pictures are the ones measured.
   --to S             Stop after the last frame before S seconds.
   --video-codec C    ffmpeg video encoder (default libx264); libx265 and
                      libvpx-vp9 get quality settings of their own, any other

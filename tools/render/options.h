@@ -31,6 +31,7 @@ struct RenderOptions {
     bool log = false;
     bool bench = false;
     bool no_seek = false;  // draw every frame from the start
+    bool dim_flashes = false;  // the pictures as the viewer's --dim-flashes presents them
     bool help = false;
     std::string video_codec = "libx264";
     std::string audio_codec = "aac";

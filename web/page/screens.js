@@ -7,6 +7,7 @@ const status = document.getElementById('status');
 const start = document.getElementById('start');
 const end = document.getElementById('end');
 const keys = document.getElementById('keys');
+const dimSwitch = document.getElementById('dim-switch');
 const listeners = [];
 
 export function state() {
@@ -27,6 +28,7 @@ export function show(next, line) {
   status.textContent = line === undefined ? '' : line;
   start.hidden = next !== 'ready';
   keys.hidden = next !== 'ready';
+  dimSwitch.hidden = next !== 'ready';
   end.hidden = next !== 'ended';
   for (const listener of listeners) listener(next);
 }

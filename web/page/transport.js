@@ -20,6 +20,7 @@ const bar = {
   scene: document.getElementById('scene'),
   pausedSign: document.getElementById('paused-sign'),
   loopSign: document.getElementById('loop-sign'),
+  dimSign: document.getElementById('dim-sign'),
 };
 
 function minutesAndSeconds(ms) {
@@ -32,7 +33,7 @@ function setText(element, text) {
 }
 
 export const transport = {
-  view: { positionMs: 0, lengthMs: 0, scene: 0, paused: false, looping: false },
+  view: { positionMs: 0, lengthMs: 0, scene: 0, paused: false, looping: false, dimmed: false },
   cuts: [],
   shown: false,
   until: 0,
@@ -41,7 +42,7 @@ export const transport = {
   drag: null,  // { pointer, fraction, sent, sentAt, timer } while the track is held
   drawn: { fraction: null, cuts: null, cutsLength: null },
 
-  update(positionMs, lengthMs, scene, paused, looping) {
+  update(positionMs, lengthMs, scene, paused, looping, dimmed) {
     const view = this.view;
     const wasPaused = view.paused;
     view.positionMs = positionMs;
@@ -49,6 +50,7 @@ export const transport = {
     view.scene = scene;
     view.paused = Boolean(paused);
     view.looping = Boolean(looping);
+    view.dimmed = Boolean(dimmed);
     if (this.shown || view.paused !== wasPaused) this.refresh();
   },
 
@@ -102,6 +104,7 @@ export const transport = {
     setText(bar.scene, String(view.scene));
     if (bar.pausedSign.hidden === view.paused) bar.pausedSign.hidden = !view.paused;
     if (bar.loopSign.hidden === view.looping) bar.loopSign.hidden = !view.looping;
+    if (bar.dimSign.hidden === view.dimmed) bar.dimSign.hidden = !view.dimmed;
   },
 };
 

@@ -34,6 +34,8 @@ std::optional<TransportCommand> transport_key(const SDL_Keysym& key, bool repeat
             return TransportCommand{next_scene};
         case SDLK_l:
             return TransportCommand{toggle_loop};
+        case SDLK_d:
+            return TransportCommand{toggle_dim_flashes};
         default:
             return std::nullopt;
     }

@@ -10,6 +10,8 @@
 // sound only from a click, and after a seek the music starts later, outside
 // it) and runs `start`.
 void page_wait_for_start(std::function<void()> start, int sound_rate);
+// Whether the start screen's "dim flashing lights" switch is on.
+bool page_dims_flashes();
 // Calls `frame` on the refreshes the page's pacing picks (each one up to 85 Hz,
 // 60 a second above; web/page.js) until it returns false, then `done`. A lost
 // WebGL context stops the calls for good, `done` included.

@@ -35,6 +35,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int afterglow_frame() {
     return 0;
 }
 
+bool page_dims_flashes() {
+    return EM_ASM_INT({ return Module.afterglowPage.dimFlashes() ? 1 : 0; }) != 0;
+}
+
 void page_wait_for_start(std::function<void()> start, int sound_rate) {
     on_start = std::move(start);
     EM_ASM(Module.afterglowPage.showStart($0), sound_rate);

@@ -248,11 +248,12 @@ void backend_show_transport(const TransportView& view) {
     }
     const TransportView& shown = page.shown;
     if (view.position_ms == shown.position_ms && view.length_ms == shown.length_ms &&
-        view.scene == shown.scene && view.paused == shown.paused && view.looping == shown.looping)
+        view.scene == shown.scene && view.paused == shown.paused && view.looping == shown.looping &&
+        view.dimmed == shown.dimmed)
         return;
     page.shown = view;
-    EM_ASM({ Module.afterglowPage.transport.update($0, $1, $2, $3, $4); }, view.position_ms,
-           view.length_ms, view.scene, view.paused, view.looping);
+    EM_ASM({ Module.afterglowPage.transport.update($0, $1, $2, $3, $4, $5); }, view.position_ms,
+           view.length_ms, view.scene, view.paused, view.looping, view.dimmed);
 }
 
 // The held picture letterboxed again (the canvas may have changed size); the

@@ -19,7 +19,8 @@ constexpr Glyph FONT[] = {
     {'6', {7, 4, 7, 5, 7}}, {'7', {7, 1, 1, 1, 1}}, {'8', {7, 5, 7, 5, 7}},
     {'9', {7, 5, 7, 1, 7}}, {':', {0, 2, 0, 2, 0}}, {'/', {1, 1, 2, 4, 4}},
     {'s', {0, 3, 6, 1, 6}}, {'c', {0, 3, 4, 4, 3}}, {'e', {0, 7, 7, 4, 3}},
-    {'n', {0, 6, 5, 5, 5}},
+    {'n', {0, 6, 5, 5, 5}}, {'d', {1, 1, 7, 5, 7}}, {'i', {2, 0, 2, 2, 2}},
+    {'m', {0, 6, 7, 5, 5}},
 };
 
 void rect(float x0, float y0, float x1, float y1) {
@@ -90,6 +91,14 @@ void draw_parts(const TransportView& view, const std::vector<int32_t>& cuts, con
     int x = text(clock_text(view.position_ms) + "/" + clock_text(view.length_ms),
                  bar.track_x1 + 3 * unit, top, unit);
     text("scene " + std::to_string(view.scene), x + 2 * unit, top, unit);
+    if (view.dimmed) {
+        // On a ground of its own just above the bar: the bar has no room left.
+        const int x0 = bar.track_x1 + 2 * unit, y0 = bar.y1, y1 = bar.y1 + 7 * unit;
+        glColor4ub(0, 0, 0, 153);
+        rect(x0, y0, x0 + 26 * unit, y1);
+        glColor4ub(255, 255, 255, 255);
+        text("dimmed", x0 + unit, y1 - unit, unit);
+    }
     glEnd();
 }
 
