@@ -3,6 +3,7 @@ land on the native renderer's frames, the bar shows where, over the picture;
 full screen; Escape), and the bar itself (loading progress, ?loop, the bar on a
 mouse movement, taps, seeking on the bar by click and by drag)."""
 
+import math
 import os
 import re
 import tempfile
@@ -119,7 +120,8 @@ def bar_box(session):
     left, top, right, bottom = session.script(
         'const box = document.getElementById("transport").getBoundingClientRect();'
         ' return [box.left, box.top, box.right, box.bottom]')
-    return int(left), int(top), -int(-right), -int(-bottom)
+    # Whole pixels it touches: an engine may lay it out to fractions of one.
+    return math.floor(left), math.floor(top), math.ceil(right), math.ceil(bottom)
 
 
 def set_bar_visible(session, visible):
@@ -315,18 +317,26 @@ def controls(dist):
         if let_through or other != [['q', False]]:
             raise Failure('expected the page to keep each of its keys from the browser and'
                           ' no other; let through: %s; q: %s' % (let_through, other))
-        session.press('f')
-        wait_for('full screen', 5, lambda: session.script(
-            'return document.fullscreenElement === document.documentElement'))
-        session.press(web_driver.ESCAPE)
-        wait_for('full screen left', 5, lambda: session.script(
-            'return document.fullscreenElement === null'))
-        time.sleep(0.5)
-        if session.page_state()[0] != 'playing':
-            raise Failure('the Escape that left full screen ended the run')
+        if web_driver.cannot('full_screen'):
+            print('F not tried: %s' % web_driver.cannot('full_screen'))
+        else:
+            check_full_screen(session)
         session.press(web_driver.ESCAPE)
         session.wait_state('ended', 5)
-        print('F: full screen; Escape left it, the next one ended the run')
+
+
+def check_full_screen(session):
+    """F asks for full screen; Escape leaves it without ending the run."""
+    session.press('f')
+    wait_for('full screen', 5, lambda: session.script(
+        'return document.fullscreenElement === document.documentElement'))
+    session.press(web_driver.ESCAPE)
+    wait_for('full screen left', 5, lambda: session.script(
+        'return document.fullscreenElement === null'))
+    time.sleep(0.5)
+    if session.page_state()[0] != 'playing':
+        raise Failure('the Escape that left full screen ended the run')
+    print('F: full screen; Escape left it without ending the run')
 
 
 # Every status line the page shows while it loads.
