@@ -11,6 +11,7 @@ import time
 
 import web_driver
 from web_driver import Failure, served_copy, transport_view, wait_for
+from web_playing import paint_canvas
 from web_native_frames import (CONTROL_FPS, frame_ms, ms_frame, native_scene_starts,
                                native_still, scene_of)
 
@@ -178,30 +179,10 @@ def check_bar_over_picture(session, bare):
     return barred, box
 
 
-# Paints the canvas's drawing buffer magenta, as a browser may leave it blank
-# between frames; the GL state the program set is put back.
-SCRIBBLE = """
-const gl = document.getElementById('canvas').getContext('webgl2');
-const draw = gl.getParameter(gl.DRAW_FRAMEBUFFER_BINDING);
-const clear = gl.getParameter(gl.COLOR_CLEAR_VALUE);
-const scissor = gl.isEnabled(gl.SCISSOR_TEST);
-const mask = gl.getParameter(gl.COLOR_WRITEMASK);
-gl.bindFramebuffer(gl.DRAW_FRAMEBUFFER, null);
-gl.disable(gl.SCISSOR_TEST);
-gl.colorMask(true, true, true, true);
-gl.clearColor(1, 0, 1, 1);
-gl.clear(gl.COLOR_BUFFER_BIT);
-gl.bindFramebuffer(gl.DRAW_FRAMEBUFFER, draw);
-gl.clearColor(clear[0], clear[1], clear[2], clear[3]);
-if (scissor) gl.enable(gl.SCISSOR_TEST);
-gl.colorMask(mask[0], mask[1], mask[2], mask[3]);
-"""
-
-
 def check_paused_picture_holds(session, paused):
     """While paused the page draws the held picture on each refresh: the
     canvas painted over in between shows it again, unchanged."""
-    session.script(SCRIBBLE)
+    paint_canvas(session, (1, 0, 1))
     for name in ('paused-1', 'paused-2'):
         time.sleep(0.4)
         width, _, now = shot(session, name)

@@ -224,18 +224,8 @@ def paused_a_while(session, rate):
 def music(dist, query, from_s, pause_after_s=None):
     ogg = os.path.join(dist, 'data', 'house.ogg')
     rate = vorbis_rate(ogg)
-    for attempt in (1, 2):
-        heard, unrecorded = record_music(dist, query, rate, pause_after_s)
-        try:
-            return compare_music(heard, unrecorded, ogg, rate, from_s)
-        except Failure as failure:
-            # Frames the recorder missed can hide where the music begins, or a
-            # slip of the page's stream by the quanta the audio thread skipped:
-            # such a recording that does not match is made once more. A whole
-            # recording that does not match fails at once.
-            if not unrecorded or attempt == 2:
-                raise
-            print('%s, with %d frames missed: recording again' % (failure, len(unrecorded)))
+    heard, unrecorded = record_music(dist, query, rate, pause_after_s)
+    compare_music(heard, unrecorded, ogg, rate, from_s)
 
 
 def record_music(dist, query, rate, pause_after_s):
