@@ -8,7 +8,13 @@
 #                            source entries the Windows libraries are built from
 #   install-deps.sh web      Debian's Emscripten toolchain and the Debian source
 #                            entries the web libraries are built from
-#   install-deps.sh webtest  Chromium and its WebDriver, for the browser tests
+#   install-deps.sh webtest  the browsers the web build is tested in and their
+#                            drivers: Chromium and chromedriver; Firefox ESR,
+#                            driven through its own WebDriver BiDi on
+#                            python3-websockets; WebKit's MiniBrowser and
+#                            WebKitWebDriver; for the last two, in windows, an X
+#                            server each, and Firefox a sound server with a
+#                            null sink
 #   install-deps.sh linux    mmdebstrap, which makes the Debian roots the Linux
 #                            download is built in and tested on, and the Debian
 #                            source entries its libraries are built from; for
@@ -44,6 +50,9 @@ web_packages=(
 )
 webtest_packages=(
   chromium chromium-driver python3
+  firefox-esr python3-websockets pulseaudio
+  webkit2gtk-driver
+  xvfb ffmpeg
 )
 # mmdebstrap makes the roots from Debian's archive; dpkg-dev unpacks the sources;
 # uidmap's newuidmap lets a user's namespace hold the roots' owners; python3

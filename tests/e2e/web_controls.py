@@ -3,6 +3,7 @@ land on the native renderer's frames, the bar shows where, over the picture;
 full screen; Escape), and the bar itself (loading progress, ?loop, the bar on a
 mouse movement, taps, seeking on the bar by click and by drag)."""
 
+import math
 import os
 import re
 import tempfile
@@ -10,6 +11,7 @@ import time
 
 import web_driver
 from web_driver import Failure, served_copy, transport_view, wait_for
+from web_playing import paint_canvas
 from web_native_frames import (CONTROL_FPS, frame_ms, ms_frame, native_scene_starts,
                                native_still, scene_of)
 
@@ -119,7 +121,8 @@ def bar_box(session):
     left, top, right, bottom = session.script(
         'const box = document.getElementById("transport").getBoundingClientRect();'
         ' return [box.left, box.top, box.right, box.bottom]')
-    return int(left), int(top), -int(-right), -int(-bottom)
+    # Whole pixels it touches: an engine may lay it out to fractions of one.
+    return math.floor(left), math.floor(top), math.ceil(right), math.ceil(bottom)
 
 
 def set_bar_visible(session, visible):
@@ -177,30 +180,10 @@ def check_bar_over_picture(session, bare):
     return barred, box
 
 
-# Paints the canvas's drawing buffer magenta, as a browser may leave it blank
-# between frames; the GL state the program set is put back.
-SCRIBBLE = """
-const gl = document.getElementById('canvas').getContext('webgl2');
-const draw = gl.getParameter(gl.DRAW_FRAMEBUFFER_BINDING);
-const clear = gl.getParameter(gl.COLOR_CLEAR_VALUE);
-const scissor = gl.isEnabled(gl.SCISSOR_TEST);
-const mask = gl.getParameter(gl.COLOR_WRITEMASK);
-gl.bindFramebuffer(gl.DRAW_FRAMEBUFFER, null);
-gl.disable(gl.SCISSOR_TEST);
-gl.colorMask(true, true, true, true);
-gl.clearColor(1, 0, 1, 1);
-gl.clear(gl.COLOR_BUFFER_BIT);
-gl.bindFramebuffer(gl.DRAW_FRAMEBUFFER, draw);
-gl.clearColor(clear[0], clear[1], clear[2], clear[3]);
-if (scissor) gl.enable(gl.SCISSOR_TEST);
-gl.colorMask(mask[0], mask[1], mask[2], mask[3]);
-"""
-
-
 def check_paused_picture_holds(session, paused):
     """While paused the page draws the held picture on each refresh: the
     canvas painted over in between shows it again, unchanged."""
-    session.script(SCRIBBLE)
+    paint_canvas(session, (1, 0, 1))
     for name in ('paused-1', 'paused-2'):
         time.sleep(0.4)
         width, _, now = shot(session, name)
@@ -316,18 +299,26 @@ def controls(dist):
         if let_through or other != [['q', False]]:
             raise Failure('expected the page to keep each of its keys from the browser and'
                           ' no other; let through: %s; q: %s' % (let_through, other))
-        session.press('f')
-        wait_for('full screen', 5, lambda: session.script(
-            'return document.fullscreenElement === document.documentElement'))
-        session.press(web_driver.ESCAPE)
-        wait_for('full screen left', 5, lambda: session.script(
-            'return document.fullscreenElement === null'))
-        time.sleep(0.5)
-        if session.page_state()[0] != 'playing':
-            raise Failure('the Escape that left full screen ended the run')
+        if web_driver.cannot('full_screen'):
+            print('F not tried: %s' % web_driver.cannot('full_screen'))
+        else:
+            check_full_screen(session)
         session.press(web_driver.ESCAPE)
         session.wait_state('ended', 5)
-        print('F: full screen; Escape left it, the next one ended the run')
+
+
+def check_full_screen(session):
+    """F asks for full screen; Escape leaves it without ending the run."""
+    session.press('f')
+    wait_for('full screen', 5, lambda: session.script(
+        'return document.fullscreenElement === document.documentElement'))
+    session.press(web_driver.ESCAPE)
+    wait_for('full screen left', 5, lambda: session.script(
+        'return document.fullscreenElement === null'))
+    time.sleep(0.5)
+    if session.page_state()[0] != 'playing':
+        raise Failure('the Escape that left full screen ended the run')
+    print('F: full screen; Escape left it without ending the run')
 
 
 # Every status line the page shows while it loads.

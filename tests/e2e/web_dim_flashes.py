@@ -52,6 +52,10 @@ def check_playing(dist):
         view = wait_for('a pause', 20, lambda: (lambda v: v['paused'] and v)(transport_view(session)))
         if not view['dimmed'] or not dimmed_sign(session):
             raise Failure('switched on at the start, the readout does not say "dimmed"')
+        # A step lands on the grid frame a run from the start shows: the
+        # frames the page ran at its own pace are another display's.
+        session.press('.')
+        view = wait_for('a step', 20, lambda: (lambda v: v != view and v)(transport_view(session)))
         check_native_picture(session, ms_frame(view['positionMs']), stills, dimmed=True)
         for wanted in (False, True):
             session.press('d')

@@ -1,18 +1,22 @@
-"""Plumbing for driving the web build in headless Chromium: a local web server
-for a dist folder, chromedriver, and a small W3C WebDriver client.
+"""Plumbing for driving the web build in a browser: a local web server for a
+dist folder, the session the cases drive, and the engine it runs in:
+AFTERGLOW_ENGINE is chromium (the default), firefox or webkit. Each engine's
+own way of starting, preloading a script, touching and reading the console
+is in its module (web_chromium, web_firefox, web_webkit); the cases see one
+session whichever it is, and ENGINE says what an engine cannot do.
 
-Standard library only (urllib + json), so a fresh Debian machine needs nothing
-beyond its chromium, chromium-driver and ffmpeg packages.
+Chromium and WebKit are driven through their W3C WebDriver servers with the
+standard library (urllib + json); Firefox through its own WebDriver BiDi, on
+Debian's python3-websockets.
 """
 
 import base64
-import collections
 import contextlib
 import functools
 import http.server
+import io
 import json
 import os
-import re
 import shutil
 import signal
 import socket
@@ -24,20 +28,6 @@ import time
 import urllib.error
 import urllib.request
 
-# Software WebGL (SwiftShader) so no GPU is needed; sound may start without a
-# gesture; no sandbox, as root in a container has no user namespaces for it; and
-# the container's small /dev/shm left alone.
-CHROMIUM_FLAGS = [
-    '--headless=new',
-    '--use-angle=swiftshader',
-    '--enable-unsafe-swiftshader',
-    '--autoplay-policy=no-user-gesture-required',
-    '--no-sandbox',
-    '--disable-dev-shm-usage',
-    '--no-first-run',
-    '--no-default-browser-check',
-    '--hide-scrollbars',
-]
 # Wider than 4:3, so the picture has black bars at the sides.
 WINDOW_SIZE = (1280, 720)
 
@@ -51,10 +41,31 @@ class Failure(Exception):
     """What was expected and what was seen; ends the run."""
 
 
+# Scripts served inline at the top of every page's <head>, before the page's
+# own: an engine whose driver cannot preload a script has it done here.
+PAGE_SCRIPTS = []
+
+
 class _QuietHandler(http.server.SimpleHTTPRequestHandler):
     # Browsers compile wasm while it downloads only when it is served as such.
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       '.wasm': 'application/wasm', '.js': 'text/javascript'}
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, 'index.html')
+        if not PAGE_SCRIPTS or not path.endswith('.html') or not os.path.isfile(path):
+            return super().send_head()
+        with open(path, 'rb') as page:
+            html = page.read()
+        scripts = b''.join(b'<script>%s</script>' % source.encode() for source in PAGE_SCRIPTS)
+        html = html.replace(b'<head>', b'<head>' + scripts, 1)
+        self.send_response(200)
+        self.send_header('Content-Type', 'text/html; charset=utf-8')
+        self.send_header('Content-Length', str(len(html)))
+        self.end_headers()
+        return io.BytesIO(html)
 
     def end_headers(self):
         self.send_header('Cache-Control', 'no-store')
@@ -86,20 +97,20 @@ def served(folder):
         server.server_close()
 
 
-def _free_port():
+def free_port():
     with socket.socket() as probe:
         probe.bind(('127.0.0.1', 0))
         return probe.getsockname()[1]
 
 
-def _program(env_name, name):
+def program(env_name, name, package):
     path = os.environ.get(env_name) or shutil.which(name)
     if not path:
-        raise Failure('%s not found (apt-get install chromium chromium-driver)' % name)
+        raise Failure('%s not found (apt-get install %s)' % (name, package))
     return path
 
 
-def _stop_group(process):
+def stop_group(process):
     for sig, grace in ((signal.SIGTERM, 5), (signal.SIGKILL, 5)):
         try:
             os.killpg(process.pid, sig)
@@ -112,7 +123,7 @@ def _stop_group(process):
             continue
 
 
-def _marked(marker):
+def marked(marker):
     """{pid: arguments} of the processes whose command line holds marker."""
     found = {}
     for pid in filter(str.isdigit, os.listdir('/proc')):
@@ -123,15 +134,15 @@ def _marked(marker):
     return found
 
 
-def _kill_marked(marker):
+def kill_marked(marker):
     """Kills, by id, every process of this browser's profile: its helpers should
     have gone with chromedriver's group (crashpad leaves it), this makes sure."""
-    for pid in _marked(marker):
+    for pid in marked(marker):
         with contextlib.suppress(ProcessLookupError):
             os.kill(pid, signal.SIGKILL)
 
 
-def _call(url, method, body=None, timeout=60):
+def call(url, method, body=None, timeout=60):
     data = None if body is None else json.dumps(body).encode()
     request = urllib.request.Request(url, data=data, method=method,
                                      headers={'Content-Type': 'application/json'})
@@ -149,78 +160,18 @@ def _call(url, method, body=None, timeout=60):
         raise Failure('WebDriver %s %s: %s' % (method, url, error)) from None
 
 
-class Browser:
-    """One WebDriver session; keeps every console entry it has read."""
+class Session:
+    """What the cases do with a page, whichever engine shows it; each engine's
+    session does the rest its own way. Keeps every console entry it has read,
+    each {'level': 'SEVERE', 'WARNING' or 'INFO', 'message': ...}."""
 
-    def __init__(self, driver_url, session_id, profile):
-        self.url = '%s/session/%s' % (driver_url, session_id)
-        self.profile = profile
+    engine = None
+
+    def __init__(self):
         self.entries = []
 
-    def _do(self, method, path, body=None):
-        return _call(self.url + path, method, body)
-
-    def fit_viewport(self, width, height):
-        # Headless Chromium's window size includes a toolbar: size the window so
-        # that the page itself gets width x height.
-        dx, dy = self.script('return [outerWidth - innerWidth, outerHeight - innerHeight]')
-        self._do('POST', '/window/rect', {'width': width + dx, 'height': height + dy})
-        # The page may learn its new size a moment after the window has it.
-        deadline = time.monotonic() + 2
-        inner = self.script('return [innerWidth, innerHeight]')
-        while inner != [width, height] and time.monotonic() < deadline:
-            time.sleep(0.05)
-            inner = self.script('return [innerWidth, innerHeight]')
-        if inner != [width, height]:
-            raise Failure('the page is %dx%d, not %dx%d' % (*inner, width, height))
-
-    def open(self, url):
-        self._do('POST', '/url', {'url': url})
-
-    def preload(self, source):
-        """Runs source in every page opened from now on, before the page's own
-        scripts."""
-        self.cdp('Page.addScriptToEvaluateOnNewDocument', {'source': source})
-
-    def script(self, source, *args):
-        return self._do('POST', '/execute/sync', {'script': source, 'args': list(args)})
-
-    def _element(self, css):
-        found = self._do('POST', '/element', {'using': 'css selector', 'value': css})
-        return found[ELEMENT_KEY]
-
-    def click(self, css):
-        self._do('POST', '/element/%s/click' % self._element(css), {})
-
-    def displayed(self, css):
-        return self._do('GET', '/element/%s/displayed' % self._element(css))
-
-    def press(self, key):
-        keys = {'type': 'key', 'id': 'keyboard',
-                'actions': [{'type': 'keyDown', 'value': key}, {'type': 'keyUp', 'value': key}]}
-        self._do('POST', '/actions', {'actions': [keys]})
-
-    def move_mouse(self, x, y):
-        """Moves the mouse to (x, y) in the page."""
-        mouse = {'type': 'pointer', 'id': 'mouse', 'parameters': {'pointerType': 'mouse'},
-                 'actions': [{'type': 'pointerMove', 'duration': 0, 'origin': 'viewport',
-                              'x': x, 'y': y}]}
-        self._do('POST', '/actions', {'actions': [mouse]})
-
-    def click_at(self, x, y):
-        mouse = {'type': 'pointer', 'id': 'mouse', 'parameters': {'pointerType': 'mouse'},
-                 'actions': [{'type': 'pointerMove', 'duration': 0, 'origin': 'viewport',
-                              'x': x, 'y': y},
-                             {'type': 'pointerDown', 'button': 0},
-                             {'type': 'pointerUp', 'button': 0}]}
-        self._do('POST', '/actions', {'actions': [mouse]})
-
     def touch(self, kind, x=None, y=None, at=None):
-        """One touch event of one finger, as a touch screen sends it: kind is
-        touchStart, touchMove or touchEnd; at, when it happened (time.time())."""
-        points = [] if kind == 'touchEnd' else [{'x': x, 'y': y, 'id': 1}]
-        event = {'type': kind, 'touchPoints': points, 'timestamp': at or time.time()}
-        self.cdp('Input.dispatchTouchEvent', event)
+        raise Failure('%s is not driven by touch here' % self.engine)
 
     def tap(self, x, y):
         """A finger down and up 50 ms later, however long the page takes to
@@ -229,30 +180,39 @@ class Browser:
         self.touch('touchStart', x, y, down)
         self.touch('touchEnd', at=down + 0.05)
 
-    def screenshot(self):
-        return base64.b64decode(self._do('GET', '/screenshot'))
+    def press(self, key):
+        keys = {'type': 'key', 'id': 'keyboard',
+                'actions': [{'type': 'keyDown', 'value': key}, {'type': 'keyUp', 'value': key}]}
+        self.actions([keys])
 
-    def cdp(self, command, params=None):
-        return self._do('POST', '/goog/cdp/execute', {'cmd': command, 'params': params or {}})
+    def move_mouse(self, x, y):
+        """Moves the mouse to (x, y) in the page."""
+        mouse = {'type': 'pointer', 'id': 'mouse', 'parameters': {'pointerType': 'mouse'},
+                 'actions': [{'type': 'pointerMove', 'duration': 0, 'origin': 'viewport',
+                              'x': x, 'y': y}]}
+        self.actions([mouse])
 
-    def cpu_seconds(self):
-        """CPU seconds used so far by each kind of browser process (gpu-process,
-        renderer, utility, browser for the first one)."""
-        totals = collections.Counter()
-        for pid, args in _marked(self.profile).items():
-            # Chromium rewrites its helpers' command lines into one string.
-            line = ' '.join(args)
-            typed = re.search(r'--type=([\w-]+)', line)
-            kind = typed.group(1) if typed else 'crashpad' if 'crashpad' in line else 'browser'
-            with contextlib.suppress(OSError), open('/proc/%d/stat' % pid) as stat:
-                # utime and stime, the 14th and 15th fields, counted after the name.
-                fields = stat.read().rsplit(')', 1)[1].split()
-                totals[kind] += (int(fields[11]) + int(fields[12])) / os.sysconf('SC_CLK_TCK')
-        return totals
+    def click_at(self, x, y):
+        mouse = {'type': 'pointer', 'id': 'mouse', 'parameters': {'pointerType': 'mouse'},
+                 'actions': [{'type': 'pointerMove', 'duration': 0, 'origin': 'viewport',
+                              'x': int(x), 'y': int(y)},
+                             {'type': 'pointerDown', 'button': 0},
+                             {'type': 'pointerUp', 'button': 0}]}
+        self.actions([mouse])
+
+    def wait_viewport(self, width, height):
+        """The page may learn its new size a moment after the window has it."""
+        deadline = time.monotonic() + 2
+        inner = self.script('return [innerWidth, innerHeight]')
+        while inner != [width, height] and time.monotonic() < deadline:
+            time.sleep(0.05)
+            inner = self.script('return [innerWidth, innerHeight]')
+        if inner != [width, height]:
+            raise Failure('the page is %dx%d, not %dx%d' % (*inner, width, height))
 
     def console(self):
-        """Every console entry so far: {'level', 'message', ...}."""
-        self.entries += self._do('POST', '/se/log', {'type': 'browser'})
+        """Every console entry so far."""
+        self.entries += self.new_console_entries()
         return self.entries
 
     def print_console(self):
@@ -279,65 +239,138 @@ class Browser:
             time.sleep(0.05)
 
 
+class W3CSession(Session):
+    """A session of a W3C WebDriver server (chromedriver, WebKitWebDriver)."""
+
+    def __init__(self, driver_url, session_id):
+        super().__init__()
+        self.url = '%s/session/%s' % (driver_url, session_id)
+
+    def _do(self, method, path, body=None):
+        return call(self.url + path, method, body)
+
+    def fit_viewport(self, width, height):
+        # A window's size includes its toolbar: size the window so that the
+        # page itself gets width x height.
+        dx, dy = self.script('return [outerWidth - innerWidth, outerHeight - innerHeight]')
+        self._do('POST', '/window/rect', {'width': width + dx, 'height': height + dy})
+        self.wait_viewport(width, height)
+
+    def open(self, url):
+        self._do('POST', '/url', {'url': url})
+
+    def script(self, source, *args):
+        return self._do('POST', '/execute/sync', {'script': source, 'args': list(args)})
+
+    def _element(self, css):
+        found = self._do('POST', '/element', {'using': 'css selector', 'value': css})
+        return found[ELEMENT_KEY]
+
+    def click(self, css):
+        self._do('POST', '/element/%s/click' % self._element(css), {})
+
+    def displayed(self, css):
+        return self._do('GET', '/element/%s/displayed' % self._element(css))
+
+    def actions(self, sources):
+        self._do('POST', '/actions', {'actions': sources})
+
+    def screenshot(self):
+        return base64.b64decode(self._do('GET', '/screenshot'))
+
+
+@contextlib.contextmanager
+def w3c_driver(name, command, capabilities, profile, env=None):
+    """Starts a W3C WebDriver server (command, given its port) and a session
+    with capabilities; yields (its URL, the session's id). On the way out
+    ends both and every process of profile, a folder only that session uses,
+    and removes the folder."""
+    port = free_port()
+    driver_url = 'http://127.0.0.1:%d' % port
+    with open(os.path.join(profile, 'driver.log'), 'w+') as log:
+        driver = subprocess.Popen(
+            command + ['--port=%d' % port], env=env,
+            stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+            start_new_session=True)
+        session_url = None
+        try:
+            deadline = time.monotonic() + 20
+            while driver.poll() is None and time.monotonic() < deadline:
+                with contextlib.suppress(OSError, Failure, ValueError):
+                    if call(driver_url + '/status', 'GET', timeout=2).get('ready'):
+                        break
+                time.sleep(0.05)
+            else:
+                log.seek(0)
+                raise Failure('%s did not start: %s' % (name, log.read().strip()))
+            reply = call(driver_url + '/session', 'POST',
+                         {'capabilities': {'alwaysMatch': capabilities}}, timeout=120)
+            session_url = '%s/session/%s' % (driver_url, reply['sessionId'])
+            yield driver_url, reply['sessionId']
+        finally:
+            if session_url:
+                with contextlib.suppress(Failure, OSError):
+                    call(session_url, 'DELETE', timeout=20)
+            stop_group(driver)
+            kill_marked(profile)
+            shutil.rmtree(profile, ignore_errors=True)
+
+
 def _terminated(signum, frame):
     raise Failure('stopped by signal %d' % signum)
 
 
+# What an engine cannot do that a case does, and why: the case says so and
+# measures another way, or leaves that step out.
+CANNOT = {
+    'firefox': {
+        'trust_clock_after_resume':
+            "Firefox's AudioContext reads \"suspended\", its currentTime standing still, for"
+            ' 1.5-1.8 s after resume() (0.5 s after it is made), although what it plays is not'
+            ' late: how far the sound has gone is read from what was recorded',
+        'full_screen':
+            'Firefox in a window on Xvfb denies every full-screen request, even from a trusted'
+            ' key or click with user activation ("Fullscreen request denied"), a window manager'
+            ' or not',
+    },
+}
+ENGINE = os.environ.get('AFTERGLOW_ENGINE', 'chromium')
+if ENGINE not in ('chromium', 'firefox', 'webkit'):
+    raise SystemExit('AFTERGLOW_ENGINE is "%s": chromium, firefox or webkit' % ENGINE)
+
+
+def cannot(what):
+    """Why this engine cannot do what, or None when it can."""
+    return CANNOT.get(ENGINE, {}).get(what)
+
+
 @contextlib.contextmanager
-def browser(extra_flags=()):
-    """Starts chromedriver and a headless Chromium session; stops both and every
-    process they started on the way out, printing the console on a failure."""
+def browser(extra_flags=(), sound=True):
+    """A session of the engine AFTERGLOW_ENGINE names, its page WINDOW_SIZE;
+    stops it and every process it started on the way out, printing the
+    console on a failure. extra_flags: Chromium's command line; sound=False:
+    an engine in a window is given no sound device."""
     # A test run out of time is sent SIGTERM: clean up as on any failure.
     signal.signal(signal.SIGTERM, _terminated)
-    driver_program = _program('CHROMEDRIVER', 'chromedriver')
-    chromium_program = _program('CHROMIUM', 'chromium')
-    profile = tempfile.mkdtemp(prefix='afterglow-chromium-')
-    port = _free_port()
-    driver_url = 'http://127.0.0.1:%d' % port
-    with open(os.path.join(profile, 'chromedriver.log'), 'w+') as log:
-        driver = subprocess.Popen(
-            [driver_program, '--port=%d' % port],
-            stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
-            start_new_session=True)
-        session = None
+    if ENGINE == 'chromium':
+        import web_chromium as engine
+        started = engine.session(extra_flags)
+    elif ENGINE == 'firefox':
+        import web_firefox as engine
+        started = engine.session(sound)
+    else:
+        import web_webkit as engine
+        started = engine.session()
+    with started as session:
         try:
-            _wait_driver(driver, driver_url, log)
-            options = {'binary': chromium_program,
-                       'args': CHROMIUM_FLAGS + list(extra_flags) +
-                       ['--window-size=%d,%d' % WINDOW_SIZE, '--user-data-dir=' + profile]}
-            caps = {'browserName': 'chrome', 'goog:chromeOptions': options,
-                    'goog:loggingPrefs': {'browser': 'ALL'}}
-            reply = _call(driver_url + '/session', 'POST',
-                          {'capabilities': {'alwaysMatch': caps}}, timeout=120)
-            session = Browser(driver_url, reply['sessionId'], profile)
             session.fit_viewport(*WINDOW_SIZE)
-            try:
-                yield session
-            except Failure:
-                with contextlib.suppress(Failure):
-                    session.print_console()
-                raise
+            yield session
+        except Failure:
+            with contextlib.suppress(Failure):
+                session.print_console()
+            raise
         finally:
-            if session:
-                with contextlib.suppress(Failure, OSError):
-                    _call(session.url, 'DELETE', timeout=20)
-            _stop_group(driver)
-            _kill_marked(profile)
-            shutil.rmtree(profile, ignore_errors=True)
-
-
-def _wait_driver(driver, driver_url, log):
-    deadline = time.monotonic() + 20
-    while time.monotonic() < deadline:
-        if driver.poll() is not None:
-            break
-        with contextlib.suppress(OSError, Failure, ValueError):
-            if _call(driver_url + '/status', 'GET', timeout=2).get('ready'):
-                return
-        time.sleep(0.05)
-    log.seek(0)
-    raise Failure('chromedriver did not start: %s' % log.read().strip())
-
+            PAGE_SCRIPTS.clear()
 
 def decode_png(png):
     """(width, height, rgb24 bytes) of a PNG, decoded by ffmpeg."""

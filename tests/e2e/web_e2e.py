@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
-"""The web build in headless Chromium: usage web_e2e.py CASE DIST_DIR
-Cases: plays (start, picture, Escape, play again, a clean console),
-missing_picture (data/pic07.png left out), no_webgl2 (WebGL switched off),
-pacing (the page's frames per second on displays of 60 to 240 Hz, fed
-animation-frame timestamps), music, music_after_seek and music_across_pause
-(what reaches the audio destination is the music, sample for sample, from the
-start, from ?start=10, or across a second's pause), lost_context (a WebGL context lost while playing: one failure line,
-the music stops; once restored, "play again" loads the page again), controls
-(the viewer's keys: pause holds the picture, jumps and steps land on the native
-renderer's frames, the bar shows where, over the picture; full screen; Escape),
-bar (loading progress, ?loop, the bar on a mouse movement, taps, seeking on the
-bar by click and by drag), dim_flashes (the start screen's switch, D, the dimmed
+"""The web build in a browser (AFTERGLOW_ENGINE: chromium, the default,
+firefox or webkit): usage web_e2e.py CASE DIST_DIR
+Cases: plays (start, picture, Escape, the end screen over a white frame, play
+again, a clean console), missing_picture (data/pic07.png left out), no_webgl2
+(WebGL switched off), pacing (the page's frames per second on displays of 60
+to 240 Hz, fed animation-frame timestamps), music, music_after_seek and
+music_across_pause (what reaches the audio destination is the music, sample
+for sample, from the start, from ?start=10, or across a second's pause),
+lost_context (a WebGL context lost while playing: one failure line, the music
+stops; once restored, "play again" loads the page again), controls (the
+viewer's keys: pause holds the picture, jumps and steps land on the native
+renderer's frames, the bar shows where, over the picture; full screen;
+Escape), no_sound (no sound device: said, and the run goes on), bar (loading
+progress, ?loop, the bar on a mouse movement, taps, seeking on the bar by
+click and by drag), dim_flashes (the start screen's switch, D, the dimmed
 picture on the canvas).
 Each case serves its own copy of DIST_DIR on 127.0.0.1. Screenshots are written
 to the current folder as web-*.png.
@@ -28,11 +31,12 @@ from web_dim_flashes import dim_flashes  # noqa: E402
 from web_driver import Failure  # noqa: E402
 from web_failures import FAILURES, fails, lost_context  # noqa: E402
 from web_pacing import pacing  # noqa: E402
-from web_playing import plays  # noqa: E402
+from web_playing import no_sound, plays  # noqa: E402
 from web_sound import MUSIC, music  # noqa: E402
 
 CASES = {
     'plays': plays,
+    'no_sound': no_sound,
     **{name: lambda dist, kind=kind: fails(dist, **kind) for name, kind in FAILURES.items()},
     'pacing': pacing,
     **{name: lambda dist, row=row: music(dist, *row) for name, row in MUSIC.items()},

@@ -5,7 +5,7 @@ import os
 import time
 
 import web_driver
-from web_driver import Failure, served_copy
+from web_driver import Failure, served_copy, wait_for
 from web_sound import RECORDER, recorded, start_recorded, vorbis_rate
 
 # Failures the page must name in one status line and in the console.
@@ -72,6 +72,10 @@ def lost_context(dist):
             if time.monotonic() > deadline:
                 raise Failure('no "play again" within 10 s of the context coming back')
             time.sleep(0.05)
+        # A click that reloads may return before the page goes (Firefox's).
+        session.script('window.afterglowBeforeReload = true')
         session.click('#reload')
+        wait_for('the page to load again', 20,
+                 lambda: not session.script('return window.afterglowBeforeReload || false'))
         session.wait_state('ready', 120)
 

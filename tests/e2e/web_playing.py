@@ -1,5 +1,6 @@
 """Playing: the page starts, shows a lit 4:3 picture between black bars, ends
-on Escape and plays again, with a clean console."""
+on Escape on a screen that reads over any last frame, and plays again, with a
+clean console; with no sound device, it says so and plays on."""
 
 import os
 import time
@@ -60,6 +61,78 @@ def wait_picture(session, seconds, shot):
                       ' bars (see %s)' % (seconds, 100 * LIT_SHARE, 100 * share, lit_bars, shot))
 
 
+# Paints the canvas's drawing buffer one colour, as a browser may leave it
+# blank between frames; the GL state the program set is put back.
+PAINT = """
+const gl = document.getElementById('canvas').getContext('webgl2');
+const draw = gl.getParameter(gl.DRAW_FRAMEBUFFER_BINDING);
+const clear = gl.getParameter(gl.COLOR_CLEAR_VALUE);
+const scissor = gl.isEnabled(gl.SCISSOR_TEST);
+const mask = gl.getParameter(gl.COLOR_WRITEMASK);
+gl.bindFramebuffer(gl.DRAW_FRAMEBUFFER, null);
+gl.disable(gl.SCISSOR_TEST);
+gl.colorMask(true, true, true, true);
+gl.clearColor(arguments[0], arguments[1], arguments[2], 1);
+gl.clear(gl.COLOR_BUFFER_BIT);
+gl.bindFramebuffer(gl.DRAW_FRAMEBUFFER, draw);
+gl.clearColor(clear[0], clear[1], clear[2], clear[3]);
+if (scissor) gl.enable(gl.SCISSOR_TEST);
+gl.colorMask(mask[0], mask[1], mask[2], mask[3]);
+"""
+# The end screen's text, light grey, must stand out from what is behind it by
+# WCAG's 4.5:1 for text.
+END_CONTRAST = 4.5
+
+
+def paint_canvas(session, rgb):
+    session.script(PAINT, *rgb)
+
+
+def luminance(rgb):
+    """WCAG's relative luminance of an sRGB colour of 0-255 channels."""
+    linear = [c / 12.92 if c <= 10.31 else ((c / 255 + 0.055) / 1.055) ** 2.4 * 255
+              for c in rgb]
+    return (0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2]) / 255
+
+
+def bright_share(rgb, width, box, above):
+    x0, y0, x1, y1 = box
+    pixels = [rgb[3 * (y * width + x):3 * (y * width + x) + 3]
+              for y in range(y0, y1, 2) for x in range(x0, x1, 2)]
+    return sum(1 for pixel in pixels if min(pixel) > above) / len(pixels), pixels
+
+
+def check_end_readable(session):
+    """Over a white last frame, the ground of the end screen's text (the text
+    hidden) is dark enough for the text to read."""
+    paint_canvas(session, (1, 1, 1))
+    box, text = session.script(
+        'const end = document.getElementById("end"), box = end.getBoundingClientRect();'
+        ' return [[box.left, box.top, box.right, box.bottom].map(Math.round),'
+        ' getComputedStyle(end.querySelector("p")).color]')
+    session.script('document.getElementById("overlay").style.visibility = "hidden"')
+    time.sleep(0.3)
+    width, _, behind = web_driver.decode_png(session.screenshot())
+    session.script('document.getElementById("overlay").style.visibility = "";'
+                   ' document.getElementById("end").style.visibility = "hidden"')
+    time.sleep(0.3)
+    _, _, ground = web_driver.decode_png(session.screenshot())
+    session.script('document.getElementById("end").style.visibility = ""')
+    white, _ = bright_share(behind, width, box, 240)
+    if white < 0.9:
+        raise Failure('the canvas painted white shows white on %.0f%% of the end text\'s box'
+                      % (100 * white))
+    _, pixels = bright_share(ground, width, box, 255)
+    text_luminance = luminance([int(c) for c in text[text.index('(') + 1:-1].split(',')[:3]])
+    brightest = max(luminance(pixel) for pixel in pixels)
+    contrast = (text_luminance + 0.05) / (brightest + 0.05)
+    print('the end screen over a white frame: its text (%s) stands out %.1f:1 from the ground'
+          % (text, contrast))
+    if contrast < END_CONTRAST:
+        raise Failure('over a white last frame the end screen\'s text stands out only %.1f:1'
+                      ' from what is behind it, expected %g:1' % (contrast, END_CONTRAST))
+
+
 def plays(dist):
     with served_copy(dist) as url, web_driver.browser() as session:
         web_driver.load_and_start(session, url)
@@ -70,6 +143,7 @@ def plays(dist):
         wait_for('a pause', 20, lambda: transport_view(session)['paused'])
         session.press(web_driver.ESCAPE)
         session.wait_state('ended', 5)
+        check_end_readable(session)
         if not session.displayed('#again'):
             raise Failure('state "ended" but the "play again" button is not shown')
         session.click('#again')
@@ -84,3 +158,21 @@ def plays(dist):
             raise Failure('expected no SEVERE console entry, saw %d: %s'
                           % (len(severe), severe[0]))
         session.print_console()
+
+
+def no_sound(dist):
+    """With no sound device at all the page says so, as it does whenever there
+    is no sound, and plays on."""
+    with served_copy(dist) as url, web_driver.browser(sound=False) as session:
+        web_driver.load_and_start(session, url)
+        warning = wait_for('"no audio output" in the console', 5, lambda: next(
+            (entry['message'] for entry in session.console()
+             if 'no audio output' in entry['message']), None))
+        print('console: %s' % warning)
+        first = transport_view(session)['positionMs']
+        view = wait_for('the run to go on', 20, lambda: (lambda v: (
+            v['positionMs'] > first + 1000 and v))(transport_view(session)))
+        if session.page_state()[0] != 'playing':
+            raise Failure('without sound the run stopped: %s' % (session.page_state(),))
+        wait_picture(session, 20, os.path.abspath('web-no-sound.png'))
+        print('played on without sound: %.1f s in' % (view['positionMs'] / 1000))

@@ -9,7 +9,7 @@ import subprocess
 import time
 
 import web_driver
-from web_driver import Failure, served_copy
+from web_driver import Failure, served_copy, wait_for
 
 # Music: every connection the page makes to its audio destination goes through
 # a tap, which an AudioWorklet on the audio thread records (a busy main thread
@@ -53,6 +53,11 @@ RECORDER = r"""
     return context;
   };
   recorder.frame = () => Math.round(context.currentTime * rate);
+  // The end of what was recorded, the audio thread's own count.
+  recorder.heard = () => {
+    const last = recorder.chunks[recorder.chunks.length - 1];
+    return last ? last[0] + last[1].length : 0;
+  };
   // Frames [from, from + count) as base64 interleaved float32, and the
   // stretches [start, end) of them never recorded.
   recorder.take = (from, count) => {
@@ -133,8 +138,11 @@ def start_recorded(session, url, rate):
         if error or time.monotonic() > deadline:
             raise Failure('the recorder did not start: %s' % error)
         time.sleep(0.05)
-    state, first = session.script(
-        'return [afterglowRecorder.context.state, afterglowRecorder.frame()]')
+    # Firefox's context starts up to 2 s after it is made, later than the
+    # page may be ready.
+    state, first = wait_for('the recorder\'s AudioContext to run', 10, lambda: (lambda seen: (
+        seen[0] == 'running' and seen))(session.script(
+            'return [afterglowRecorder.context.state, afterglowRecorder.frame()]')))
     time.sleep(0.2)
     later = session.script('return afterglowRecorder.frame()')
     print('audio context: %s at %d Hz, %d frames in 0.2 s' % (state, rate, later - first))
@@ -155,7 +163,8 @@ def recorded(session, first, count=None, holes=None):
     first (to now). Given a list `holes`, up to MISSED_ALLOWED frames may be
     missing (zeros here): their stretches are added to it."""
     if count is None:
-        count = session.script('return afterglowRecorder.frame()') - first
+        clock = 'heard' if web_driver.cannot('trust_clock_after_resume') else 'frame'
+        count = session.script('return afterglowRecorder.%s()' % clock) - first
     # The newest frames' messages may still be on their way from the audio
     # thread, later on a loaded machine (the whole suite on two cores).
     deadline = time.monotonic() + 5
@@ -215,18 +224,8 @@ def paused_a_while(session, rate):
 def music(dist, query, from_s, pause_after_s=None):
     ogg = os.path.join(dist, 'data', 'house.ogg')
     rate = vorbis_rate(ogg)
-    for attempt in (1, 2):
-        heard, unrecorded = record_music(dist, query, rate, pause_after_s)
-        try:
-            return compare_music(heard, unrecorded, ogg, rate, from_s)
-        except Failure as failure:
-            # Frames the recorder missed can hide where the music begins, or a
-            # slip of the page's stream by the quanta the audio thread skipped:
-            # such a recording that does not match is made once more. A whole
-            # recording that does not match fails at once.
-            if not unrecorded or attempt == 2:
-                raise
-            print('%s, with %d frames missed: recording again' % (failure, len(unrecorded)))
+    heard, unrecorded = record_music(dist, query, rate, pause_after_s)
+    compare_music(heard, unrecorded, ogg, rate, from_s)
 
 
 def record_music(dist, query, rate, pause_after_s):

@@ -14,8 +14,12 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
+# Skipped without them; under make test (AFTERGLOW_REQUIRE_DOWNLOADS, set by
+# scripts/run-tests.sh), whose install step adds them, a failure.
 if [ "$(id -u)" -ne 0 ] && ! grep -q "^$(id -un):" /etc/subuid 2>/dev/null; then
-  echo "SKIPPED: $(id -un) has no subordinate ids (scripts/install-deps.sh linux, as root, adds them)"
+  line="$(id -un) has no subordinate ids (scripts/install-deps.sh linux, as root, adds them)"
+  [ -n "${AFTERGLOW_REQUIRE_DOWNLOADS:-}" ] && fail "$line"
+  echo "SKIPPED: $line"
   exit 77
 fi
 

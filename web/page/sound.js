@@ -2,6 +2,9 @@
 // which the audio thread feeds by itself: the long first frames on the main
 // thread cannot starve it, as they did SDL's ScriptProcessorNode. The program
 // decides what plays; its clips arrive once, as float samples.
+// How long after the click a context that has not started means no sound.
+const START_MS = 1000;
+
 export const sound = {
   context: null,
   silent: false,
@@ -47,9 +50,17 @@ export const sound = {
       } catch (error) {
         this.goSilent(error);
       }
+      // Firefox with no sound device makes a context that never starts.
+      if (this.context) setTimeout(() => this.checkStarted(), START_MS);
     }
     if (this.context && this.context.state === 'suspended' && !this.frozen) this.context.resume();
     return this.context;
+  },
+
+  checkStarted() {
+    if (this.context.state === 'suspended' && this.context.currentTime === 0 && !this.frozen) {
+      this.goSilent(new Error('the sound has not started ' + START_MS / 1000 + ' s after the click'));
+    }
   },
 
   // A paused run: the context's clock stands still, so every source stays
