@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Frame rate of the web build in headless Chromium (SwiftShader WebGL): usage
-  web-fps.py DIST_DIR START_SECONDS SECONDS
-Loads the page with ?start=START_SECONDS, clicks start, counts the browser's
-animation frames over SECONDS and samples the page's main thread with the
+  web-fps.py DIST_DIR START_SECONDS SECONDS [QUERY]
+Loads the page with ?start=START_SECONDS (and &QUERY, e.g. dim-flashes), clicks
+start, counts the browser's animation frames and WebGL draw calls over SECONDS
+and samples the page's main thread with the
 DevTools profiler, splitting its time between the GL emulation's JavaScript,
 the program's wasm, the rest of afterglow.js, the browser's own work and idle,
 and reports the CPU time of each browser process (SwiftShader draws in the GPU
@@ -39,9 +40,18 @@ SPECIAL = {'(idle)': IDLE_ROW, '(garbage collector)': GC_ROW, '(program)': BROWS
 
 COUNTER = '''
 window.afterglowFrames = 0;
+window.afterglowDraws = 0;
 (function count() { window.afterglowFrames++; requestAnimationFrame(count); })();
+for (const name of ['drawArrays', 'drawElements']) {
+  const draw = WebGL2RenderingContext.prototype[name];
+  WebGL2RenderingContext.prototype[name] = function (...args) {
+    window.afterglowDraws++;
+    return draw.apply(this, args);
+  };
+}
 '''
-READ_COUNTER = 'return [window.afterglowFrames, performance.now(), document.body.dataset.state]'
+READ_COUNTER = ('return [window.afterglowFrames, window.afterglowDraws, performance.now(),'
+                ' document.body.dataset.state]')
 
 
 def gl_method_locations(session):
@@ -121,31 +131,34 @@ def split_profile(profile, gl_methods):
     return by_category, by_function
 
 
-def measure(dist, start, seconds):
+def measure(dist, start, seconds, query):
     with web_driver.served(dist) as url, web_driver.browser() as session:
-        web_driver.load_and_start(session, url + '?start=%g' % start, 300)
+        web_driver.load_and_start(session, url + '?start=%g' % start + ('&' + query if query else ''),
+                                  300)
         time.sleep(SETTLE_SECONDS)
         session.script(COUNTER)
         session.cdp('Profiler.enable')
         session.cdp('Profiler.setSamplingInterval', {'interval': SAMPLE_MICROSECONDS})
         session.cdp('Profiler.start')
         cpu0 = session.cpu_seconds()
-        frames0, ms0, _ = session.script(READ_COUNTER)
+        frames0, draws0, ms0, _ = session.script(READ_COUNTER)
         time.sleep(seconds)
-        frames1, ms1, state = session.script(READ_COUNTER)
+        frames1, draws1, ms1, state = session.script(READ_COUNTER)
         cpu = session.cpu_seconds()
         cpu.subtract(cpu0)
         profile = session.cdp('Profiler.stop')['profile']
         gl_methods = gl_method_locations(session)
         severe = [e['message'] for e in session.console() if e['level'] == 'SEVERE']
-    return frames1 - frames0, (ms1 - ms0) / 1000, state, cpu, profile, gl_methods, severe
+    return (frames1 - frames0, draws1 - draws0, (ms1 - ms0) / 1000, state, cpu, profile,
+            gl_methods, severe)
 
 
-def report(start, seconds, frames, elapsed, state, cpu, profile, gl_methods, severe):
+def report(start, seconds, frames, draws, elapsed, state, cpu, profile, gl_methods, severe):
     width, height = web_driver.WINDOW_SIZE
     print('afterglow in headless Chromium (SwiftShader WebGL), page %dx%d, from %g s for %g s'
           % (width, height, start, seconds))
     print('frames: %d in %.2f s = %.1f frames/s' % (frames, elapsed, frames / elapsed))
+    print('WebGL draw calls: %d, %.1f a frame' % (draws, draws / max(frames, 1)))
     if state != 'playing':
         print('note: the page was "%s" at the end of the measurement, not playing' % state)
     for message in severe:
@@ -166,13 +179,14 @@ def report(start, seconds, frames, elapsed, state, cpu, profile, gl_methods, sev
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) not in (4, 5):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     dist = os.path.abspath(sys.argv[1])
     start, seconds = float(sys.argv[2]), float(sys.argv[3])
+    query = sys.argv[4] if len(sys.argv) == 5 else ''
     try:
-        report(start, seconds, *measure(dist, start, seconds))
+        report(start, seconds, *measure(dist, start, seconds, query))
     except web_driver.Failure as failure:
         print('web-fps: %s' % failure, file=sys.stderr)
         return 1
