@@ -5,8 +5,9 @@ Cases: plays (start, picture, Escape, the end screen over a white frame, play
 again, a clean console), missing_picture (data/pic07.png left out), no_webgl2
 (WebGL switched off), pacing (the page's frames per second on displays of 60
 to 240 Hz, fed animation-frame timestamps), music, music_after_seek and
-music_across_pause (what reaches the audio destination is the music, sample
-for sample, from the start, from ?start=10, or across a second's pause),
+music_across_pause and music_dimmed (what reaches the audio destination is the
+music, sample for sample, from the start, from ?start=10, across a second's
+pause, or from ?start=20&dim-flashes),
 lost_context (a WebGL context lost while playing: one failure line, the music
 stops; once restored, "play again" loads the page again), controls (the
 viewer's keys: pause holds the picture, jumps and steps land on the native

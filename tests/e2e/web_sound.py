@@ -292,6 +292,7 @@ def compare_music(heard, unrecorded, ogg, rate, from_s):
 
 # Across a pause the music must go on from the sample it had reached: one
 # stretch, neither a repeat nor a gap.
+# music_dimmed: from inside a dimmed stretch, whose seek draws more frames.
 MUSIC = {'music': ('', 0), 'music_after_seek': ('?start=10', 10),
-         'music_across_pause': ('', 0, 2)}
+         'music_across_pause': ('', 0, 2), 'music_dimmed': ('?start=20&dim-flashes', 20)}
 
