@@ -12,9 +12,10 @@
 
 namespace {
 
-// The grid run is surveyed ahead, so later jumps find it done: paused, in this
-// share of each refresh; playing, once the viewer has used a control, in this
-// much of each frame (a run nobody touches never surveys).
+// Without a thread of its own, the grid run is surveyed ahead between frames,
+// so later jumps find it done: paused, in this share of each refresh; playing,
+// once the viewer has used a control, in this much of each frame (a run nobody
+// touches never surveys).
 constexpr auto IDLE_SURVEY = std::chrono::milliseconds(8);
 constexpr auto PLAYING_SURVEY = std::chrono::milliseconds(2);
 
@@ -22,6 +23,8 @@ void survey_ahead(Playback& playback, std::chrono::milliseconds budget) {
     survey_grid(playback.grid, *playback.state, last_grid_frame(),
                 std::chrono::steady_clock::now() + budget);
 }
+
+bool survey_thread_wanted = true;
 
 int32_t timeline_length_ms() {
     return end_second(timeline().back().end_b) * 1000;
@@ -211,7 +214,12 @@ std::unique_ptr<Playback> start_playback(DemoState& state, bool looping,
     playback->scene_starts = scene_first_frames(num, den);
     for (size_t i = 1; i < playback->scene_starts.size(); ++i)
         playback->cuts_ms.push_back(seek_frame_ms(playback->scene_starts[i]));
+    if (survey_thread_wanted) survey_grid_on_thread(playback->grid, state);
     return playback;
+}
+
+void playback_surveys_on_thread(bool on) {
+    survey_thread_wanted = on;
 }
 
 std::unique_ptr<Playback> play_again(DemoState& state, bool looping,
