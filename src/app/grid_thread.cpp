@@ -62,9 +62,11 @@ void GridThreadEnd::operator()(GridThread* thread) const {
 
 void start_grid_thread(GridRun& grid, const DemoState& viewer) {
     grid.checkpoint_every = grid_checkpoint_every();
-    // Copies are all that write the capture textures; the thread cannot ask
+    // Only copies into the capture textures are followed; the thread cannot ask
     // the driver their sizes.
-    GridSurveyStart start = grid_survey_start({capture.capture_tex_1, capture.capture_tex_2});
+    const TextureSize size{std::max(0, capture.capture_tex_w), std::max(0, capture.capture_tex_h)};
+    GridSurveyStart start =
+        grid_survey_start({{capture.capture_tex_1, size}, {capture.capture_tex_2, size}});
     grid.thread.reset(new GridThread);
     grid.thread->thread = std::thread(survey_on_thread, std::ref(*grid.thread), std::ref(grid),
                                       std::move(start), grid_copy_of(viewer));

@@ -92,10 +92,6 @@ void gl_api_silence(bool on) {
     gl_api = on ? silent_api() : real_api;
 }
 
-const GlApi& gl_api_driver() {
-    return real_api;
-}
-
 GlApi gl_api_silent_table() {
     return silent_api();
 }

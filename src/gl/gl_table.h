@@ -30,8 +30,6 @@ void gl_api_fill_browser_gaps(bool on);
 // and the two below change the calling run's table only.
 void gl_api_silence(bool silent);
 bool gl_api_silent();
-// The driver's entries, whatever the calling run's table is now.
-const GlApi& gl_api_driver();
 // The silent table, for a caller that listens to some entries, and a way to use it.
 GlApi gl_api_silent_table();
 void gl_api_use(const GlApi& api);

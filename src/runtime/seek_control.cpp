@@ -221,12 +221,20 @@ bool grid_survey_has_thread() {
     return AFTERGLOW_SURVEY_THREAD != 0;
 }
 
-GridSurveyStart grid_survey_start(const std::vector<uint32_t>& copied_textures) {
+GridSurveyStart grid_survey_start(const std::vector<std::pair<TextureName, TextureSize>>& copied) {
     GridSurveyStart start;
     backend_frame_rate(start.rate_num, start.rate_den);
     start.viewport_w = seek.viewport_w;
     start.viewport_h = seek.viewport_h;
-    start.gl = survey_start_from_gl(copied_textures);
+    // Between frames GL holds the layer's shadowed binding and texturing, the
+    // modelview matrix mode and the whole screen (effects put back what they change).
+    const ShadowState shadow = shadow_save();
+    start.gl.bound = shadow.bound_texture;
+    start.gl.texturing = shadow.texturing;
+    start.gl.matrix_mode = GL_MODELVIEW;
+    start.gl.viewport[2] = seek.viewport_w;
+    start.gl.viewport[3] = seek.viewport_h;
+    start.gl.sizes = copied;
     return start;
 }
 

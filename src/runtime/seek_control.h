@@ -50,16 +50,17 @@ int64_t grid_survey_frame();  // the frame it has got to
 void grid_survey_hand_back();
 // The grid survey on a thread of its own, beside the viewer's run, which has
 // the GL context: whether this build has such a thread; what the survey needs
-// from the viewer's thread (the rate, the screen, what GL has at the start and
-// the sizes of the textures copies write: `copied_textures`); and its start on
-// the surveying thread, whose runtime state is its own.
+// from the viewer's thread, taken between its frames without asking GL (the
+// rate, the screen, what GL holds then as the drawing layer knows it, and the
+// sizes of the textures copies write: `copied`); and its start on the
+// surveying thread, whose runtime state is its own.
 bool grid_survey_has_thread();
 struct GridSurveyStart {
     int64_t rate_num = 60, rate_den = 1;
     int viewport_w = 0, viewport_h = 0;
     SurveyStart gl;
 };
-GridSurveyStart grid_survey_start(const std::vector<uint32_t>& copied_textures);
+GridSurveyStart grid_survey_start(const std::vector<std::pair<TextureName, TextureSize>>& copied);
 void grid_survey_begin_here(const GridSurveyStart& start);
 // A replay of grid frames `from` to `target` on the run now current (put back
 // by the caller to its state before `from`): `drawn` frames drawn unseen, the

@@ -70,25 +70,19 @@ bool copied(GLuint texture) {
     return std::find(survey.copied.begin(), survey.copied.end(), texture) != survey.copied.end();
 }
 
-// As the driver has it (queries still answer while GL is silent), the
-// driver's binding put back to `live_binding`.
-TextureSize driver_texture_size(const GlApi& gl, GLuint name, GLuint live_binding) {
-    TextureSize size;
-    if (!gl.IsTexture(name)) return size;
-    gl.BindTexture(GL_TEXTURE_2D, name);
-    gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &size.w);
-    gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &size.h);
-    gl.BindTexture(GL_TEXTURE_2D, live_binding);
-    return size;
-}
-
-// A texture's size: as defined while surveyed or given at the start, or else
-// as the driver has it.
+// A texture's size: as defined while surveyed or told at the start, or else
+// as the driver has it (queries still answer while GL is silent; the driver's
+// binding is put back).
 TextureSize texture_size(GLuint name) {
     auto known = survey.sizes.find(name);
     if (known != survey.sizes.end()) return known->second;
     TextureSize& size = survey.sizes[name];
-    if (survey.asks_driver) size = driver_texture_size(survey.real_queries, name, survey.live_binding);
+    const GlApi& gl = survey.real_queries;
+    if (!survey.asks_driver || !gl.IsTexture(name)) return size;
+    gl.BindTexture(GL_TEXTURE_2D, name);
+    gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &size.w);
+    gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &size.h);
+    gl.BindTexture(GL_TEXTURE_2D, survey.live_binding);
     return size;
 }
 
@@ -306,7 +300,7 @@ void begin(int viewport_w, int viewport_h, const SurveyStart& start, bool asks_d
 
 }  // namespace
 
-SurveyStart survey_start_from_gl(const std::vector<TextureName>& textures) {
+void survey_begin(int viewport_w, int viewport_h) {
     SurveyStart start;
     GLint bound = 0, mode = GL_MODELVIEW;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
@@ -315,13 +309,7 @@ SurveyStart survey_start_from_gl(const std::vector<TextureName>& textures) {
     start.texturing = glIsEnabled(GL_TEXTURE_2D);
     start.bound = static_cast<GLuint>(bound);
     start.matrix_mode = static_cast<GLenum>(mode);
-    for (TextureName name : textures)
-        start.sizes.emplace_back(name, driver_texture_size(gl_api_driver(), name, start.bound));
-    return start;
-}
-
-void survey_begin(int viewport_w, int viewport_h) {
-    begin(viewport_w, viewport_h, survey_start_from_gl({}), true);
+    begin(viewport_w, viewport_h, start, true);
 }
 
 void survey_begin_from(int viewport_w, int viewport_h, const SurveyStart& start) {

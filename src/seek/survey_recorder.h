@@ -14,9 +14,9 @@
 // GL must be live when it is called: it reads the bound texture, the matrix
 // mode, the viewport and texturing from the driver.
 void survey_begin(int viewport_w, int viewport_h);
-// What survey_begin reads from the driver, read on the thread whose context it
-// is, for a survey on a thread without one: the bound texture, the matrix mode,
-// the viewport, texturing, and the sizes of `textures` (those copies write).
+// What survey_begin reads from the driver, for a survey on a thread without
+// the GL context, told instead: the bound texture, the matrix mode, the
+// viewport, texturing, and the sizes of the textures copies write.
 struct SurveyStart {
     uint32_t bound = 0;
     uint32_t matrix_mode = 0;
@@ -24,9 +24,8 @@ struct SurveyStart {
     bool texturing = false;
     std::vector<std::pair<TextureName, TextureSize>> sizes;
 };
-SurveyStart survey_start_from_gl(const std::vector<TextureName>& textures);
-// survey_begin on such a thread, from what was read: it never calls the
-// driver, and a texture whose size it was not given counts as of unknown size.
+// survey_begin on such a thread: it never calls the driver, and a texture
+// whose size it was not told counts as of unknown size.
 void survey_begin_from(int viewport_w, int viewport_h, const SurveyStart& start);
 // Listens again after GL has been live for a while (another run's frames drew
 // in between), carrying on the log and what it knew of the surveyed run's state.
