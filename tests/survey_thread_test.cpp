@@ -62,12 +62,9 @@ TEST(SurveyThread, RecordsWhatTheViewersThreadRecords) {
     const int64_t last = session_last_frame();
 
     std::unique_ptr<Playback> threaded = start_playback(*state, false);
-    ASSERT_TRUE(threaded->grid.thread) << "no surveying thread in this build";
+    ASSERT_TRUE(survey_grid_on_thread(threaded->grid, *state)) << "no surveying thread in this build";
     hold_grid_thread(threaded->grid, last);
-    playback_surveys_on_thread(false);
     std::unique_ptr<Playback> here = start_playback(*state, false);
-    playback_surveys_on_thread(true);
-    ASSERT_FALSE(here->grid.thread);
     survey_grid(here->grid, *state, last);
 
     const SurveyLog& theirs = grid_survey_log(threaded->grid);
@@ -106,7 +103,7 @@ TEST(SurveyThread, AJumpPastWhatTheThreadHasSurveyedWaitsForIt) {
     script.commands = {{3, {TransportKind::jump_to_fraction, far_ms / 159000.0}},
                        {6, {TransportKind::jump_to_fraction, back_ms / 159000.0}}};
     script.before_first_frame = [](Playback& playback) {
-        ASSERT_TRUE(playback.grid.thread);
+        ASSERT_TRUE(survey_grid_on_thread(playback.grid, *playback.state));
         hold_grid_thread(playback.grid, 2);
     };
     const size_t jumps_before = jump_timings().size();

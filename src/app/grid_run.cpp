@@ -61,6 +61,7 @@ void survey_grid(GridRun& grid, const DemoState& viewer, int64_t last, SurveyDea
 }
 
 bool survey_grid_on_thread(GridRun& grid, const DemoState& viewer) {
+    if (grid.thread) return true;
     if (!grid_survey_has_thread() || grid.begun) return false;
     start_grid_thread(grid, viewer);
     return true;

@@ -9,6 +9,11 @@
 #include "effects/capture.h"
 #include "runtime/seek_control.h"
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 struct GridThread {
     std::mutex mutex;
     std::condition_variable changed;
@@ -27,8 +32,17 @@ bool must_wait(const GridThread& t, const GridRun& grid) {
     return grid.finished || (t.held && grid.frame > t.hold_after);
 }
 
+// The survey takes what the viewer's frames leave of the processors: a jump
+// that waits for it leaves them all to it.
+void yield_to_the_viewer() {
+#ifdef __linux__
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+#endif
+}
+
 void survey_on_thread(GridThread& t, GridRun& grid, GridSurveyStart start,
                       std::unique_ptr<DemoState> state) {
+    yield_to_the_viewer();
     grid_survey_begin_here(start);
     grid_begin_here(grid, std::move(state));
     std::unique_lock lock(t.mutex);

@@ -165,9 +165,18 @@ std::optional<TimelineEnd> paused_step(Playback& playback) {
     return std::nullopt;
 }
 
+// The grid run's own thread starts once the first frame is out, so start-up
+// does not share the processors with it, or at the first command if sooner.
+void survey_beside(Playback& playback) {
+    if (playback.survey_thread_asked) return;
+    playback.survey_thread_asked = true;
+    if (survey_thread_wanted) survey_grid_on_thread(playback.grid, *playback.state);
+}
+
 std::optional<TimelineEnd> run_frame(Playback& playback) {
     std::optional<TimelineEnd> end = timeline_frame(*playback.state, playback.cursor,
                                                     noting(playback));
+    survey_beside(playback);
     if (end == TimelineEnd::finished) return pass_ended(playback);
     if (!end && playback.controls_used && !seeking()) survey_ahead(playback, PLAYING_SURVEY);
     return end;
@@ -179,6 +188,7 @@ std::optional<TimelineEnd> commands_then_frame(Playback& playback) {
         TransportCommand command;
         while (take_transport_command(command)) {
             playback.controls_used = true;
+            survey_beside(playback);
             if (std::optional<TimelineEnd> end = obey(playback, command)) return end;
         }
     }
@@ -214,7 +224,6 @@ std::unique_ptr<Playback> start_playback(DemoState& state, bool looping,
     playback->scene_starts = scene_first_frames(num, den);
     for (size_t i = 1; i < playback->scene_starts.size(); ++i)
         playback->cuts_ms.push_back(seek_frame_ms(playback->scene_starts[i]));
-    if (survey_thread_wanted) survey_grid_on_thread(playback->grid, state);
     return playback;
 }
 

@@ -51,8 +51,7 @@ void fill_browser_gl_gaps(GlApi&) {}
 void close_browser_quad_batch() {}
 #endif
 
-// Constant-initialised, so other files reach it without a thread-local wrapper call.
-RUN_LOCAL constinit GlApi gl_api = UNLOADED_API;
+RUN_LOCAL RUN_LOCAL_CONSTINIT GlApi gl_api = UNLOADED_API;
 #undef UNLOADED_API
 #undef REAL_DRAWING
 #undef REAL_ENTRY

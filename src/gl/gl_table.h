@@ -12,7 +12,7 @@
 #include "gl/run_local.h"
 
 // The table every gl* call goes through: the calling run's (gl/run_local.h).
-extern RUN_LOCAL constinit GlApi gl_api;
+extern RUN_LOCAL RUN_LOCAL_CONSTINIT GlApi gl_api;
 
 using GlProcLoader = void* (*)(const char* name);
 // Fills the entries past GL 1.1 (all of them with AFTERGLOW_GL_FROM_LOADER)

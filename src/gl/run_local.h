@@ -8,8 +8,12 @@
 
 #if defined(__EMSCRIPTEN__) || defined(_WIN32)
 #define RUN_LOCAL
+#define RUN_LOCAL_CONSTINIT
 #define AFTERGLOW_SURVEY_THREAD 0
 #else
 #define RUN_LOCAL thread_local
+// Declared constant-initialised, other files reach it without a call to the
+// thread-local's wrapper.
+#define RUN_LOCAL_CONSTINIT constinit
 #define AFTERGLOW_SURVEY_THREAD 1
 #endif

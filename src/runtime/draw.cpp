@@ -12,7 +12,7 @@
 
 namespace {
 
-RUN_LOCAL constinit DrawSettings state;
+RUN_LOCAL DrawSettings state;
 
 void apply_blend(int mode) {
     switch (mode) {
