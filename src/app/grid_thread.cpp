@@ -76,8 +76,8 @@ void GridThreadEnd::operator()(GridThread* thread) const {
 
 void start_grid_thread(GridRun& grid, const DemoState& viewer) {
     grid.checkpoint_every = grid_checkpoint_every();
-    // Only copies into the capture textures are followed; the thread cannot ask
-    // the driver their sizes.
+    // Copies write only the capture textures, whose sizes the thread, without
+    // the GL context, cannot ask the driver.
     const TextureSize size{std::max(0, capture.capture_tex_w), std::max(0, capture.capture_tex_h)};
     GridSurveyStart start =
         grid_survey_start({{capture.capture_tex_1, size}, {capture.capture_tex_2, size}});
