@@ -99,8 +99,11 @@ void hide_mouse() {
 }
 
 void flip() {
-    if (!screen.open) return;
-    if (seek_shows_frame()) backend_present(screen.framebuffer, screen.width, screen.height);
+    const bool shown = seek_shows_frame();
+    // Only a frame shown needs the display: a survey on a thread of its own
+    // goes on while the viewer's thread may close it.
+    if (shown && !screen.open) return;
+    if (shown) backend_present(screen.framebuffer, screen.width, screen.height);
     seek_next_frame();
 }
 
