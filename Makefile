@@ -16,6 +16,8 @@
 #                frame-following clock
 # make sanitize  build everything with AddressSanitizer + UndefinedBehaviorSanitizer
 #                (clang) and run the suite but the real-time run and the downloads' tests
+# make tsan      the playback's tests (the grid run surveyed on a thread of its own
+#                beside the viewer's) under ThreadSanitizer (clang)
 
 # The configure settings of each build are in CMakePresets.json; -B keeps these
 # folders overridable.
@@ -32,6 +34,7 @@ LINUX_CACHE ?= $(HOME)/.cache/afterglow-linux
 WEB_CACHE ?= $(HOME)/.cache/afterglow-web
 FUZZ_BUILD ?= build-fuzz
 SANITIZE_BUILD ?= build-sanitize
+TSAN_BUILD ?= build-tsan
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 # Leaks are errors; only the listed library internals are let through. A failed
@@ -46,7 +49,7 @@ SANITIZER_ENV = MESA_SHADER_CACHE_DISABLE=true ASAN_OPTIONS=detect_leaks=1:abort
 
 PLAYBACK_SEEDS ?= 1-50
 
-.PHONY: native-build windows-libs web-libs linux-libs test-roots playback-sweep flash-check run test build windows web linux linux-roots dist fuzz sanitize deps deps-test deps-suite deps-windows deps-web deps-linux deps-dist deps-checked configure clean
+.PHONY: native-build windows-libs web-libs linux-libs test-roots playback-sweep flash-check run test build windows web linux linux-roots dist fuzz sanitize tsan deps deps-test deps-suite deps-windows deps-web deps-linux deps-dist deps-checked configure clean
 
 run: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target afterglow
@@ -125,6 +128,14 @@ sanitize: deps-checked
 	cmake --preset sanitize -B $(SANITIZE_BUILD)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	$(SANITIZER_ENV) scripts/run-tests.sh $(SANITIZE_BUILD) -LE 'long|windows|web|linux' --repeat until-pass:2
+
+# Mesa's own threads synchronise where the sanitizer cannot see (scripts/tsan.supp).
+tsan: deps-checked
+	cmake --preset thread-sanitize -B $(TSAN_BUILD)
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target playback_test
+	cd $(TSAN_BUILD)/bin && MESA_SHADER_CACHE_DISABLE=true \
+	  TSAN_OPTIONS=suppressions=$(CURDIR)/scripts/tsan.supp:detect_deadlocks=0:halt_on_error=1 \
+	  ./playback_test
 
 playback-sweep: deps-test configure
 	cmake --build $(BUILD) -j $(JOBS) --target playback_test assets

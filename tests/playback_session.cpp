@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/demo.h"
+#include "app/startup.h"
 #include "runtime/runtime.h"
 
 std::string listed(const std::vector<std::string>& lines) {
@@ -94,7 +95,17 @@ SessionRun run_session(const SessionScript& script) {
         run.pictures.back().ends_timeline = record.last && record.scene == CLOSING_LOOP;
         fresh = false;
     };
-    run.status = run_demo(observe, {}, false, script.looping);
+    // As run_demo runs it, with the playback in reach.
+    playback_surveys_on_thread(script.survey_on_thread);
+    auto state = std::make_unique<DemoState>();
+    run.status = open_and_load(*state);
+    if (run.status == 0 && begin_run(*state, {})) {
+        std::unique_ptr<Playback> playback = start_playback(*state, script.looping, observe);
+        if (script.before_first_frame) script.before_first_frame(*playback);
+        run_playback(*playback);
+    }
+    end_graphics();
+    playback_surveys_on_thread(true);
     run.music_rate = offscreen_last_play().rate;
     run.transport = offscreen_transport();
     run.clock_follows_frames = !script.real_clock;

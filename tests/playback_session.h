@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "app/playback.h"
 #include "backends/offscreen/offscreen.h"
 
 constexpr int64_t SESSION_FPS = 10;
@@ -75,6 +76,11 @@ struct SessionScript {
     // the last command's effects are complete.
     size_t picture_limit = 0;
     std::function<void(const OffscreenSound&)> on_sound;
+    // The grid run surveyed on a thread of its own (the native programs) or
+    // between the viewer's frames (the page); and what to do with the
+    // playback before its first frame.
+    bool survey_on_thread = true;
+    std::function<void(Playback&)> before_first_frame;
 };
 
 SessionRun run_session(const SessionScript& script);

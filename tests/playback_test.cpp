@@ -225,11 +225,13 @@ TEST(Playback, TheCheckerFailsAPassOrAnEndAgainstTheLooping) {
 }
 
 // A jump past what the grid run has surveyed works a while before it shows
-// anything: the old music must stop as the command is taken, not after.
+// anything: the old music must stop as the command is taken, not after. The
+// page's way, the jump surveying on the viewer's thread, shows it.
 TEST(Playback, AFarJumpIsSilentWhileItIsWorkedOut) {
     const int64_t target = session_frame_at(143100);
     size_t surveyed_at_stop = SIZE_MAX;
     SessionScript script;
+    script.survey_on_thread = false;
     script.commands = {at(5, jump_to_fraction, fraction_of(143100))};
     script.on_sound = [&](const OffscreenSound& sound) {
         if (sound.kind == OffscreenSoundKind::stop && surveyed_at_stop == SIZE_MAX)

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/startup.h"
+#include "app/grid_thread.h"
 #include "effects/capture.h"
 #include "runtime/runtime.h"
 #include "runtime/screen.h"
@@ -12,33 +12,9 @@
 
 namespace {
 
-// One a second of the grid: a jump replays at most a second's frames unseen
-// before the first it draws. About 150 kB each.
-constexpr int64_t CHECKPOINT_EVERY_MS = 1000;
-
-std::unique_ptr<DemoState> copy_of(const DemoState& state) {
-    return std::make_unique<DemoState>(state);
-}
-
 void begin_grid(GridRun& grid, const DemoState& viewer) {
-    grid.state = copy_of(viewer);
-    // As a fresh start: rewind_run keeps what was loaded; the clock's start
-    // draws the first random numbers (its music is held back and dropped).
-    rewind_run(*grid.state);
-    start_pass(*grid.state);
-    grid.cursor = {};
-    grid.begun = true;
-}
-
-bool checkpoint_due(const GridRun& grid) {
-    int64_t every = std::max<int64_t>(1, seek_frame_at(CHECKPOINT_EVERY_MS));
-    return grid.frame % every == 0 &&
-           (grid.checkpoints.empty() || grid.checkpoints.back().frame < grid.frame);
-}
-
-void take_checkpoint(GridRun& grid) {
-    grid.checkpoints.push_back(
-        {grid.frame, copy_of(*grid.state), grid.cursor, runtime_snapshot()});
+    grid.checkpoint_every = grid_checkpoint_every();
+    grid_begin_here(grid, grid_copy_of(viewer));
 }
 
 const RunCheckpoint& checkpoint_at_or_before(const GridRun& grid, int64_t frame) {
@@ -68,7 +44,7 @@ int64_t last_grid_frame() {
 }
 
 void survey_grid(GridRun& grid, const DemoState& viewer, int64_t last, SurveyDeadline deadline) {
-    if (grid.finished || grid.frame > last) return;
+    if (grid.thread || grid.finished || grid.frame > last) return;
     RuntimeSnapshot viewer_runtime = runtime_snapshot();
     grid_survey_resume(grid.frame);
     if (grid.begun)
@@ -77,13 +53,22 @@ void survey_grid(GridRun& grid, const DemoState& viewer, int64_t last, SurveyDea
         begin_grid(grid, viewer);
     while (!grid.finished && grid.frame <= last) {
         if (deadline && std::chrono::steady_clock::now() >= *deadline) break;
-        if (checkpoint_due(grid)) take_checkpoint(grid);
-        grid.finished = timeline_frame(*grid.state, grid.cursor).has_value();
-        grid.frame = grid_survey_frame();
+        grid_survey_step(grid);
     }
     grid.runtime = runtime_snapshot();
     runtime_restore(viewer_runtime);
     grid_survey_hand_back();
+}
+
+bool survey_grid_on_thread(GridRun& grid, const DemoState& viewer) {
+    if (grid.thread) return true;
+    if (!grid_survey_has_thread() || grid.begun) return false;
+    start_grid_thread(grid, viewer);
+    return true;
+}
+
+const SurveyLog& grid_survey_log(const GridRun& grid) {
+    return grid.log ? *grid.log : survey_log();
 }
 
 namespace {
@@ -103,6 +88,25 @@ int64_t next_drawn(const std::vector<bool>& plan, int64_t frame) {
     return found == plan.end() ? static_cast<int64_t>(plan.size()) - 1 : found - plan.begin();
 }
 
+// The grid run surveyed through `last` and kept still while a jump reads it.
+struct GridHeld {
+    GridRun& grid;
+    int64_t surveyed_before = 0;
+    GridHeld(GridRun& grid, const DemoState& viewer, int64_t last) : grid(grid) {
+        if (grid.thread) {
+            surveyed_before = hold_grid_thread(grid, last);
+        } else {
+            surveyed_before = grid.frame;
+            survey_grid(grid, viewer, last);
+        }
+    }
+    ~GridHeld() {
+        if (grid.thread) release_grid_thread(grid);
+    }
+    GridHeld(const GridHeld&) = delete;
+    GridHeld& operator=(const GridHeld&) = delete;
+};
+
 }  // namespace
 
 // The plan asks for every texel the run carries on with, which may have been
@@ -115,11 +119,16 @@ std::optional<TimelineEnd> jump_to_grid_frame(GridRun& grid, DemoState& viewer,
     target = std::clamp<int64_t>(target, 0, last_grid_frame());
     JumpTiming timing{target};
     Clock::time_point start = Clock::now();
-    survey_grid(grid, viewer, target);
+    GridHeld held(grid, viewer, target);
     timing.survey_ms = ms_since(start);
+    timing.surveyed_before = held.surveyed_before;
     start = Clock::now();
-    std::vector<bool> drawn =
-        plan_frames_to_draw(survey_log(), seek_frames_kept_whole(target), target, true);
+    const SurveyLog& log = grid_survey_log(grid);
+    timing.log_frames = log.frame_starts.size();
+    timing.log_ops = log.ops.size();
+    timing.log_bytes =
+        log.ops.capacity() * sizeof(SurveyOp) + log.frame_starts.capacity() * sizeof(size_t);
+    std::vector<bool> drawn = plan_frames_to_draw(log, seek_frames_kept_whole(target), target, true);
     const std::vector<bool> plan = drawn;
     const RunCheckpoint& from = checkpoint_at_or_before(grid, next_drawn(plan, 0));
     put_back(from, viewer, cursor);

@@ -13,9 +13,10 @@
 
 namespace {
 
-// The grid run is surveyed ahead, so later jumps find it done: paused, in this
-// share of each refresh; playing, once the viewer has used a control, in this
-// much of each frame (a run nobody touches never surveys).
+// Without a thread of its own, the grid run is surveyed ahead between frames,
+// so later jumps find it done: paused, in this share of each refresh; playing,
+// once the viewer has used a control, in this much of each frame (a run nobody
+// touches never surveys).
 constexpr auto IDLE_SURVEY = std::chrono::milliseconds(8);
 constexpr auto PLAYING_SURVEY = std::chrono::milliseconds(2);
 
@@ -23,6 +24,8 @@ void survey_ahead(Playback& playback, std::chrono::milliseconds budget) {
     survey_grid(playback.grid, *playback.state, last_grid_frame(),
                 std::chrono::steady_clock::now() + budget);
 }
+
+bool survey_thread_wanted = true;
 
 int32_t timeline_length_ms() {
     return end_second(timeline().back().end_b) * 1000;
@@ -167,9 +170,18 @@ std::optional<TimelineEnd> paused_step(Playback& playback) {
     return std::nullopt;
 }
 
+// The grid run's own thread starts once the first frame is out, so start-up
+// does not share the processors with it, or at the first command if sooner.
+void survey_beside(Playback& playback) {
+    if (playback.survey_thread_asked) return;
+    playback.survey_thread_asked = true;
+    if (survey_thread_wanted) survey_grid_on_thread(playback.grid, *playback.state);
+}
+
 std::optional<TimelineEnd> run_frame(Playback& playback) {
     std::optional<TimelineEnd> end = timeline_frame(*playback.state, playback.cursor,
                                                     noting(playback));
+    survey_beside(playback);
     if (end == TimelineEnd::finished) return pass_ended(playback);
     if (!end && playback.controls_used && !seeking()) survey_ahead(playback, PLAYING_SURVEY);
     return end;
@@ -181,6 +193,7 @@ std::optional<TimelineEnd> commands_then_frame(Playback& playback) {
         TransportCommand command;
         while (take_transport_command(command)) {
             playback.controls_used = true;
+            survey_beside(playback);
             if (std::optional<TimelineEnd> end = obey(playback, command)) return end;
         }
     }
@@ -217,6 +230,10 @@ std::unique_ptr<Playback> start_playback(DemoState& state, bool looping,
     for (size_t i = 1; i < playback->scene_starts.size(); ++i)
         playback->cuts_ms.push_back(seek_frame_ms(playback->scene_starts[i]));
     return playback;
+}
+
+void playback_surveys_on_thread(bool on) {
+    survey_thread_wanted = on;
 }
 
 std::unique_ptr<Playback> play_again(DemoState& state, bool looping,

@@ -16,6 +16,7 @@ struct Playback {
     bool looping = false;
     bool paused = false;
     bool controls_used = false;  // the viewer has used a control
+    bool survey_thread_asked = false;
     // A jump or step while paused stopped the music: resuming starts it from
     // the clock's sample instead of letting the frozen music go on.
     bool music_moved = false;
@@ -27,8 +28,11 @@ struct Playback {
 };
 
 // A playback of `state`, whose clock has started (start_pass or begin_run).
+// Where the build can, its grid run is surveyed on a thread of its own from
+// the first frame (unless turned off below, for a test that compares).
 std::unique_ptr<Playback> start_playback(DemoState& state, bool looping,
                                          const FrameObserver& observer = {});
+void playback_surveys_on_thread(bool on);
 // One step: the viewer's commands, then a frame, or the paused picture shown
 // again. Returns the run's end, or nullopt while it goes on. A host that must
 // hand control back between frames (a browser) calls this once per refresh.

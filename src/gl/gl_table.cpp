@@ -14,11 +14,10 @@ namespace {
 #endif
 #define NOT_LOADED(ret, name, params, args) nullptr,
 // The driver's GL 1.1 entries link directly; the rest wait for gl_api_load.
-GlApi real_api = {GL_DRAWING_ENTRIES(REAL_DRAWING) GL_QUERY_ENTRIES(REAL_ENTRY)
-                      GL_LOADED_ENTRIES(NOT_LOADED)};
-#undef REAL_DRAWING
-#undef REAL_ENTRY
-#undef NOT_LOADED
+#define UNLOADED_API \
+    {GL_DRAWING_ENTRIES(REAL_DRAWING) GL_QUERY_ENTRIES(REAL_ENTRY) GL_LOADED_ENTRIES(NOT_LOADED)}
+// Loaded once, by the thread that opens the display, before any other run starts.
+GlApi real_api = UNLOADED_API;
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
@@ -36,7 +35,7 @@ GlApi silent_api() {
     return api;
 }
 
-bool silent = false;
+RUN_LOCAL bool silent = false;
 #ifdef __EMSCRIPTEN__
 bool browser_gaps = true;
 #else
@@ -52,7 +51,11 @@ void fill_browser_gl_gaps(GlApi&) {}
 void close_browser_quad_batch() {}
 #endif
 
-GlApi gl_api = real_api;
+RUN_LOCAL RUN_LOCAL_CONSTINIT GlApi gl_api = UNLOADED_API;
+#undef UNLOADED_API
+#undef REAL_DRAWING
+#undef REAL_ENTRY
+#undef NOT_LOADED
 
 bool gl_api_load(GlProcLoader get_proc, std::string& missing) {
 #define LOAD_ENTRY(ret, name, params, args)                                        \

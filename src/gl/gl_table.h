@@ -9,9 +9,10 @@
 #include <string>
 
 #include "gl/gl_entries.h"
+#include "gl/run_local.h"
 
-// The table every gl* call goes through.
-extern GlApi gl_api;
+// The table every gl* call goes through: the calling run's (gl/run_local.h).
+extern RUN_LOCAL RUN_LOCAL_CONSTINIT GlApi gl_api;
 
 using GlProcLoader = void* (*)(const char* name);
 // Fills the entries past GL 1.1 (all of them with AFTERGLOW_GL_FROM_LOADER)
@@ -25,7 +26,8 @@ bool gl_api_all_from_loader();
 // Whether gl_api_load fills in what the browser's GL lacks (gl/browser_gaps.h):
 // always in the browser build; elsewhere a test turns it on to compare pixels.
 void gl_api_fill_browser_gaps(bool on);
-// Silent: drawing and state entries do nothing (queries still answer).
+// Silent: drawing and state entries do nothing (queries still answer). This
+// and the two below change the calling run's table only.
 void gl_api_silence(bool silent);
 bool gl_api_silent();
 // The silent table, for a caller that listens to some entries, and a way to use it.

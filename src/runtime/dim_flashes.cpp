@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gl/gl.h"
+#include "gl/run_local.h"
 #include "runtime/backend.h"
 
 namespace {
@@ -25,7 +26,6 @@ struct Dimming {
     bool wanted = false;
     double level = 0;  // the viewer's choice as faded so far
     int32_t last_ms = NO_TIME;
-    int32_t next_ms = NO_TIME;
     // GL's, made at the first frame that needs them.
     int width = 0, height = 0, tex_w = 0, tex_h = 0;
     GLuint framebuffer = 0, color_buffer = 0;
@@ -33,6 +33,9 @@ struct Dimming {
     size_t newest = 0;
 };
 Dimming dim;
+// Each run's own: the grid survey's thread times its frames too, and only the
+// viewer's run ever draws a frame whole.
+RUN_LOCAL int32_t next_ms = NO_TIME;
 
 int texture_side(int side) {
     int c = 1;
@@ -196,7 +199,7 @@ bool dim_flashes_on() {
 }
 
 void present_timeline_ms(int32_t ms) {
-    dim.next_ms = ms;
+    next_ms = ms;
 }
 
 double dim_strength_at(int32_t ms) {
@@ -208,8 +211,8 @@ int64_t dim_history_frames() {
 }
 
 unsigned dim_frame(unsigned screen, int width, int height, bool whole, bool shown) {
-    const int32_t ms = dim.next_ms;
-    dim.next_ms = NO_TIME;
+    const int32_t ms = next_ms;
+    next_ms = NO_TIME;
     if (ms == NO_TIME || !whole) return screen;
     follow_choice(ms);
     if (dim.level <= 0 || !kept_for_later(ms)) return screen;

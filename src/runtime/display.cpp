@@ -113,8 +113,10 @@ void hide_mouse() {
 }
 
 void flip() {
-    if (!screen.open) return;
     const bool shown = seek_shows_frame();
+    // Only a frame shown needs the display: a survey on a thread of its own
+    // goes on while the viewer's thread may close it.
+    if (shown && !screen.open) return;
     const unsigned presented =
         dim_frame(screen.framebuffer, screen.width, screen.height, seek_frame_is_whole(), shown);
     if (shown) present(presented);

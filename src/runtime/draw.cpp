@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gl/gl.h"
+#include "gl/run_local.h"
 #include "runtime/draw_state.h"
 #include "runtime/gl_shadow.h"
 #include "runtime/image_texels.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-DrawSettings state;
+RUN_LOCAL DrawSettings state;
 
 void apply_blend(int mode) {
     switch (mode) {

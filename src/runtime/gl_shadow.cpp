@@ -1,10 +1,11 @@
 #include "runtime/gl_shadow.h"
 
 #include "gl/gl.h"
+#include "gl/run_local.h"
 
 namespace {
-unsigned bound_texture = 0;
-bool texturing = false;
+RUN_LOCAL unsigned bound_texture = 0;
+RUN_LOCAL bool texturing = false;
 }  // namespace
 
 void shadow_reset() {

@@ -65,9 +65,11 @@ const Image* load_image(const std::string& path, int flags) {
 }
 
 void send_picture_texels(const Image* image) {
+    // Silent GL would drop them; the first frame drawn for real sends them. A
+    // run surveyed on its own thread is silent and leaves the map alone.
+    if (gl_api_silent()) return;
     auto unsent = unsent_texels.find(image->texture);
-    // Silent GL would drop them; the first frame drawn for real sends them.
-    if (unsent == unsent_texels.end() || gl_api_silent()) return;
+    if (unsent == unsent_texels.end()) return;
     shadow_bind_texture(image->texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->tex_width, image->tex_height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, unsent->second.data());

@@ -1,17 +1,18 @@
 // The random generator and degree trigonometry every run must reproduce exactly.
+#include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <numbers>
-#include <vector>
 
+#include "gl/run_local.h"
 #include "runtime/maths_state.h"
 #include "runtime/runtime.h"
 
 namespace {
 
 constexpr uint32_t RND_START = 4660;
-uint32_t rnd_state = RND_START;
+RUN_LOCAL uint32_t rnd_state = RND_START;
 
 uint32_t rnd_step() {
     rnd_state = static_cast<uint32_t>((uint64_t{48271} * rnd_state) % 2147483647u);
@@ -46,7 +47,9 @@ double rnd(double a, double b) {
 // steps), and the same ones come back frame after frame: their sines and
 // cosines are kept once worked out, by the same expression, so a kept value is
 // the very one the library gives. A survey runs the scenes with nothing drawn,
-// where this trigonometry was most of the time.
+// where this trigonometry was most of the time. Every run shares the values,
+// whichever thread works one out first: each is stored whole, and is the same
+// whoever stores it.
 namespace {
 
 constexpr int KEPT_DEGREES = 1 << 16;
@@ -55,14 +58,18 @@ double radians(double degrees) {
     return degrees * std::numbers::pi / 180.0;
 }
 
+// A value is kept with its bits inverted, so the zero-filled table reads as
+// nothing kept (no sine or cosine has every bit set).
 template <double (*Exact)(double)>
 double kept(double degrees) {
-    static std::vector<double> values(KEPT_DEGREES, std::numeric_limits<double>::quiet_NaN());
+    static std::atomic<uint64_t> values[KEPT_DEGREES];
     if (!(degrees >= 0 && degrees < KEPT_DEGREES)) return Exact(radians(degrees));
     const int whole = static_cast<int>(degrees);
     if (whole != degrees) return Exact(radians(degrees));
-    double& value = values[static_cast<size_t>(whole)];
-    if (std::isnan(value)) value = Exact(radians(degrees));
+    std::atomic<uint64_t>& slot = values[static_cast<size_t>(whole)];
+    if (uint64_t inverted = slot.load(std::memory_order_relaxed)) return std::bit_cast<double>(~inverted);
+    const double value = Exact(radians(degrees));
+    slot.store(~std::bit_cast<uint64_t>(value), std::memory_order_relaxed);
     return value;
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "gl/gl_table.h"
+#include "gl/run_local.h"
 #include "media/audio_clip.h"
 #include "runtime/backend.h"
 #include "runtime/dim_flashes.h"
@@ -41,7 +42,7 @@ struct SeekRun {
     uint32_t held_since_ms = 0;
     int viewport_w = 0, viewport_h = 0;
 };
-SeekRun seek;
+RUN_LOCAL SeekRun seek;
 
 uint32_t frames_ms(int64_t frames) {
     return static_cast<uint32_t>(frames * 1000 * seek.rate_den / seek.rate_num);
@@ -236,6 +237,41 @@ void grid_survey_resume(int64_t frame) {
     // The grid's own clock: frame i reads i's time after a start of 0.
     clock_begin(seek.clock, ClockSource::surveying, 0);
     survey_set_frame(frame);
+}
+
+bool grid_survey_has_thread() {
+    return AFTERGLOW_SURVEY_THREAD != 0;
+}
+
+GridSurveyStart grid_survey_start(const std::vector<std::pair<TextureName, TextureSize>>& copied) {
+    GridSurveyStart start;
+    backend_frame_rate(start.rate_num, start.rate_den);
+    start.viewport_w = seek.viewport_w;
+    start.viewport_h = seek.viewport_h;
+    // Between frames GL holds the layer's shadowed binding and texturing, the
+    // modelview matrix mode and the whole screen (effects put back what they change).
+    const ShadowState shadow = shadow_save();
+    start.gl.bound = shadow.bound_texture;
+    start.gl.texturing = shadow.texturing;
+    start.gl.matrix_mode = GL_MODELVIEW;
+    start.gl.viewport[2] = seek.viewport_w;
+    start.gl.viewport[3] = seek.viewport_h;
+    start.gl.sizes = copied;
+    return start;
+}
+
+void grid_survey_begin_here(const GridSurveyStart& start) {
+    seek = SeekRun{};
+    seek.rate_num = start.rate_num;
+    seek.rate_den = start.rate_den;
+    seek.viewport_w = start.viewport_w;
+    seek.viewport_h = start.viewport_h;
+    survey_begin_from(start.viewport_w, start.viewport_h, start.gl);
+    seek.mode = Mode::survey;
+    seek.survey_last = INT64_MAX;
+    seek.keys_muted = true;
+    clock_begin(seek.clock, ClockSource::surveying, 0);
+    survey_set_frame(0);
 }
 
 int64_t grid_survey_frame() {

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "seek/survey_recorder.h"
+
 struct AudioClip;
 
 // For the app.
@@ -49,6 +51,20 @@ void grid_survey_hand_back();
 // The frames a seek to `target` draws whole, the target last: the frames
 // before it that a dimmed picture is the mean of, while dimming is wanted.
 std::vector<int64_t> seek_frames_kept_whole(int64_t target);
+// The grid survey on a thread of its own, beside the viewer's run, which has
+// the GL context: whether this build has such a thread; what the survey needs
+// from the viewer's thread, taken between its frames without asking GL (the
+// rate, the screen, what GL holds then as the drawing layer knows it, and the
+// sizes of the textures copies write: `copied`); and its start on the
+// surveying thread, whose runtime state is its own.
+bool grid_survey_has_thread();
+struct GridSurveyStart {
+    int64_t rate_num = 60, rate_den = 1;
+    int viewport_w = 0, viewport_h = 0;
+    SurveyStart gl;
+};
+GridSurveyStart grid_survey_start(const std::vector<std::pair<TextureName, TextureSize>>& copied);
+void grid_survey_begin_here(const GridSurveyStart& start);
 // A replay of grid frames `from` to `target` on the run now current (put back
 // by the caller to its state before `from`): `drawn` frames drawn unseen, the
 // target shown, then a normal run. Returns the start the run's scene clock

@@ -23,6 +23,7 @@
 #include <map>
 
 #include "gl/gl.h"
+#include "gl/run_local.h"
 
 namespace {
 
@@ -56,9 +57,10 @@ struct Survey {
     std::vector<GLuint> copied;           // textures a copy has written
     float s = 0, t = 0;
     std::vector<Vertex> quad;
+    bool asks_driver = true;  // off on a thread without the GL context
     GlApi real_queries{};
 };
-Survey survey;
+RUN_LOCAL Survey survey;
 
 std::vector<Shift>& matrix_stack() {
     return survey.matrix_mode == GL_PROJECTION ? survey.projection : survey.modelview;
@@ -68,14 +70,15 @@ bool copied(GLuint texture) {
     return std::find(survey.copied.begin(), survey.copied.end(), texture) != survey.copied.end();
 }
 
-// A texture's size: as defined while surveyed, or else as the driver has it
-// (queries still answer while GL is silent; the driver's binding is put back).
+// A texture's size: as defined while surveyed or told at the start, or else
+// as the driver has it (queries still answer while GL is silent; the driver's
+// binding is put back).
 TextureSize texture_size(GLuint name) {
     auto known = survey.sizes.find(name);
     if (known != survey.sizes.end()) return known->second;
     TextureSize& size = survey.sizes[name];
     const GlApi& gl = survey.real_queries;
-    if (!gl.IsTexture(name)) return size;
+    if (!survey.asks_driver || !gl.IsTexture(name)) return size;
     gl.BindTexture(GL_TEXTURE_2D, name);
     gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &size.w);
     gl.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &size.h);
@@ -277,22 +280,40 @@ void listen() {
 
 }  // namespace
 
-void survey_begin(int viewport_w, int viewport_h) {
+namespace {
+
+void begin(int viewport_w, int viewport_h, const SurveyStart& start, bool asks_driver) {
     survey = Survey{};
     survey.log.viewport_w = viewport_w;
     survey.log.viewport_h = viewport_h;
     survey.log.frame_starts = {0};
-    survey.real_queries = gl_api;
-    GLint bound = 0, mode = GL_MODELVIEW, viewport[4] = {};
+    survey.asks_driver = asks_driver;
+    if (asks_driver) survey.real_queries = gl_api;
+    for (const auto& [name, size] : start.sizes) survey.sizes[name] = size;
+    survey.texturing = start.texturing;
+    survey.live_binding = start.bound;
+    survey.bound = start.bound;
+    survey.matrix_mode = start.matrix_mode;
+    on_viewport(start.viewport[0], start.viewport[1], start.viewport[2], start.viewport[3]);
+    listen();
+}
+
+}  // namespace
+
+void survey_begin(int viewport_w, int viewport_h) {
+    SurveyStart start;
+    GLint bound = 0, mode = GL_MODELVIEW;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     glGetIntegerv(GL_MATRIX_MODE, &mode);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    survey.texturing = glIsEnabled(GL_TEXTURE_2D);
-    survey.live_binding = static_cast<GLuint>(bound);
-    survey.bound = survey.live_binding;
-    survey.matrix_mode = static_cast<GLenum>(mode);
-    on_viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    listen();
+    glGetIntegerv(GL_VIEWPORT, start.viewport);
+    start.texturing = glIsEnabled(GL_TEXTURE_2D);
+    start.bound = static_cast<GLuint>(bound);
+    start.matrix_mode = static_cast<GLenum>(mode);
+    begin(viewport_w, viewport_h, start, true);
+}
+
+void survey_begin_from(int viewport_w, int viewport_h, const SurveyStart& start) {
+    begin(viewport_w, viewport_h, start, false);
 }
 
 void survey_resume() {

@@ -10,7 +10,6 @@
 #include "app/grid_run.h"
 #include "backends/offscreen/offscreen.h"
 #include "runtime/runtime.h"
-#include "seek/survey_recorder.h"
 
 namespace {
 
@@ -87,12 +86,10 @@ int bench_jumps() {
     std::vector<JumpTiming> far(all.begin() + RANDOM_JUMPS, all.end());
     print_timings("within the minute played", near);
     print_timings("far forward, past all surveyed", far);
-    const SurveyLog& log = survey_log();
-    const size_t frames = log.frame_starts.size();
+    const JumpTiming& last = all.back();
     std::printf("grid survey: %zu frames, %zu ops, %.1f MB; checkpoints: %zu of %.1f kB each\n",
-                frames, log.ops.size(),
-                (log.ops.capacity() * sizeof(SurveyOp) + log.frame_starts.capacity() * sizeof(size_t)) / 1e6,
-                frames / 60 + 1, (sizeof(RunCheckpoint) + sizeof(DemoState)) / 1e3);
+                last.log_frames, last.log_ops, last.log_bytes / 1e6, last.log_frames / 60 + 1,
+                (sizeof(RunCheckpoint) + sizeof(DemoState)) / 1e3);
     std::printf("peak resident memory: %ld kB\n", status_kb("VmHWM"));
     return status;
 }
