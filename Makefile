@@ -4,7 +4,8 @@
 #                in included), then run the whole suite (under its own X server
 #                when there is no display) but the whole-demo flash report
 # make flash-check  the committed flash report and its plot against the whole
-#                demo read back at 60 and 85 frames/s (about half an hour; CI runs it)
+#                demo read back at 60 and 85 frames/s (about half an hour; CI runs it),
+#                and the dimmed pictures' report against its stretch, side by side
 # make windows   cross-build dist/afterglow-windows-x64.zip with mingw-w64
 # make web      build dist/afterglow-web/ for the browser (WebAssembly, Emscripten)
 # make linux     build dist/afterglow-linux-x64.tar.gz in a Debian 11 root
@@ -86,7 +87,7 @@ test-roots:
 
 flash-check: deps-test configure
 	cmake --build $(BUILD) -j $(JOBS) --target afterglow-render assets
-	cd $(BUILD) && ctest --output-on-failure -L flash-report
+	cd $(BUILD) && ctest --output-on-failure -j 2 -L flash-report
 
 build: deps-test configure
 	cmake --build $(BUILD) -j $(JOBS)

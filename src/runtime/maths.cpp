@@ -1,8 +1,8 @@
 // The random generator and degree trigonometry every run must reproduce exactly.
 #include <atomic>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 
 #include "gl/run_local.h"
@@ -58,6 +58,19 @@ double radians(double degrees) {
     return degrees * std::numbers::pi / 180.0;
 }
 
+// std::bit_cast's, which the older compilers of the Linux and web builds lack.
+uint64_t bits_of(double value) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+double double_of(uint64_t bits) {
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
 // A value is kept with its bits inverted, so the zero-filled table reads as
 // nothing kept (no sine or cosine has every bit set).
 template <double (*Exact)(double)>
@@ -67,9 +80,9 @@ double kept(double degrees) {
     const int whole = static_cast<int>(degrees);
     if (whole != degrees) return Exact(radians(degrees));
     std::atomic<uint64_t>& slot = values[static_cast<size_t>(whole)];
-    if (uint64_t inverted = slot.load(std::memory_order_relaxed)) return std::bit_cast<double>(~inverted);
+    if (uint64_t inverted = slot.load(std::memory_order_relaxed)) return double_of(~inverted);
     const double value = Exact(radians(degrees));
-    slot.store(~std::bit_cast<uint64_t>(value), std::memory_order_relaxed);
+    slot.store(~bits_of(value), std::memory_order_relaxed);
     return value;
 }
 
