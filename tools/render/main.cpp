@@ -10,6 +10,7 @@
 #include "options.h"
 #include "playback_bench.h"
 #include "render_job.h"
+#include "app/playback.h"
 #include "runtime/dim_flashes.h"
 
 namespace {
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
         return EXIT_BAD_ARGUMENTS;
     }
     set_dim_flashes(parsed.options.dim_flashes);
+    // Nobody jumps in a render: a survey beside it would only take processor time and memory.
+    playback_surveys_on_thread(false);
     if (!parsed.options.flash_report.empty()) return prepare_and_run<FlashJob>(parsed.options);
     return prepare_and_run<RenderJob>(parsed.options);
 }
