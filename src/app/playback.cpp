@@ -13,16 +13,31 @@
 
 namespace {
 
-// Without a thread of its own, the grid run is surveyed ahead between frames,
-// so later jumps find it done: paused, in this share of each refresh; playing,
-// once the viewer has used a control, in this much of each frame (a run nobody
-// touches never surveys).
+// Without a thread of its own (the page, Windows), the grid run is surveyed
+// ahead between frames, so later jumps find it done: paused, in this much of
+// each refresh; playing, from the first frame on, in what is left of this
+// share of each frame's time once it is drawn, and at least this much once the
+// viewer has used a control.
 constexpr auto IDLE_SURVEY = std::chrono::milliseconds(8);
+constexpr double LEFTOVER_SHARE = 0.5;
 constexpr auto PLAYING_SURVEY = std::chrono::milliseconds(2);
 
+using SteadyClock = std::chrono::steady_clock;
+
 void survey_ahead(Playback& playback, std::chrono::milliseconds budget) {
-    survey_grid(playback.grid, *playback.state, last_grid_frame(),
-                std::chrono::steady_clock::now() + budget);
+    survey_grid(playback.grid, *playback.state, last_grid_frame(), SteadyClock::now() + budget);
+}
+
+// Frames on a clock that follows them (a render) have no time left over.
+void survey_in_leftover(Playback& playback, SteadyClock::time_point frame_began) {
+    const SteadyClock::time_point now = SteadyClock::now();
+    SteadyClock::time_point until = now;
+    if (frames_have_time_left_over()) {
+        const auto share = std::chrono::duration<double, std::milli>(playback.frame_ms * LEFTOVER_SHARE);
+        until = std::max(until, frame_began + std::chrono::duration_cast<SteadyClock::duration>(share));
+    }
+    if (playback.controls_used) until = std::max(until, now + PLAYING_SURVEY);
+    if (now < until) survey_grid(playback.grid, *playback.state, last_grid_frame(), until);
 }
 
 bool survey_thread_wanted = true;
@@ -178,16 +193,17 @@ void survey_beside(Playback& playback) {
     if (survey_thread_wanted) survey_grid_on_thread(playback.grid, *playback.state);
 }
 
-std::optional<TimelineEnd> run_frame(Playback& playback) {
+std::optional<TimelineEnd> run_frame(Playback& playback, SteadyClock::time_point began) {
     std::optional<TimelineEnd> end = timeline_frame(*playback.state, playback.cursor,
                                                     noting(playback));
     survey_beside(playback);
     if (end == TimelineEnd::finished) return pass_ended(playback);
-    if (!end && playback.controls_used && !seeking()) survey_ahead(playback, PLAYING_SURVEY);
+    if (!end && !seeking()) survey_in_leftover(playback, began);
     return end;
 }
 
 std::optional<TimelineEnd> commands_then_frame(Playback& playback) {
+    const SteadyClock::time_point began = SteadyClock::now();
     // A seek begun with the run (a start time) runs its frames first.
     if (!seeking()) {
         TransportCommand command;
@@ -199,7 +215,7 @@ std::optional<TimelineEnd> commands_then_frame(Playback& playback) {
     }
     show_bar(playback);
     if (playback.paused && !seeking()) return paused_step(playback);
-    return run_frame(playback);
+    return run_frame(playback, began);
 }
 
 }  // namespace
@@ -227,6 +243,7 @@ std::unique_ptr<Playback> start_playback(DemoState& state, bool looping,
     int64_t num = 60, den = 1;
     seek_frame_rate(num, den);
     playback->scene_starts = scene_first_frames(num, den);
+    playback->frame_ms = 1000.0 * static_cast<double>(den) / static_cast<double>(num);
     for (size_t i = 1; i < playback->scene_starts.size(); ++i)
         playback->cuts_ms.push_back(seek_frame_ms(playback->scene_starts[i]));
     return playback;

@@ -25,6 +25,7 @@ struct Playback {
     GridRun grid;
     std::vector<int64_t> scene_starts;  // grid frames
     std::vector<int32_t> cuts_ms;
+    double frame_ms = 1000.0 / 60;  // a frame's time at the rate the run began with
 };
 
 // A playback of `state`, whose clock has started (start_pass or begin_run).

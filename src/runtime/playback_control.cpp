@@ -14,6 +14,10 @@ void restart_frame_clock() {
     backend_set_frame(0);
 }
 
+bool frames_have_time_left_over() {
+    return !backend_clock_follows_frames();
+}
+
 void play_sound_from(const Sound* sound, int32_t ms) {
     if (!sound || ms < 0) return;
     const AudioClip* clip = sound_clip(sound);

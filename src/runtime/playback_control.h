@@ -14,6 +14,9 @@ void show_transport(const TransportView& view);
 // A clock that follows frames starts again from frame 0 (a run begun afresh
 // reads the times a fresh start reads); a real clock goes on.
 void restart_frame_clock();
+// Whether frames wait for a display on a clock of its own, and so have time
+// left over once drawn; not on a clock that follows the frames.
+bool frames_have_time_left_over();
 // Starts a sound `ms` milliseconds into it (nothing past its end).
 void play_sound_from(const Sound* sound, int32_t ms);
 // Freezes the sounds playing where they are (silence, nothing advances), or
