@@ -25,6 +25,7 @@ const dimFlashes = document.getElementById('dim-flashes');
 const params = new URLSearchParams(location.search);
 const everyRefresh = params.has('every-refresh');
 let measured = null;  // { ms, uncertaintyHz } of the display's refresh
+let pacedRate = null;  // [num, den] the program's rule gives the refresh measured
 let soundRate = 0;  // the music's, for the start click
 
 const page = {
@@ -32,6 +33,7 @@ const page = {
     soundRate = rate;
     measureRefresh().then((refresh) => {
       measured = refresh;
+      pacedRate = null;
       if (state() !== 'loading') return;
       show('ready');
       start.focus();
@@ -41,8 +43,15 @@ const page = {
   showEnd() { show('ended'); document.getElementById('again').focus(); },
   showFailure: fail,
   runFrames() { runFrames(measured, everyRefresh); },
-  // [num, den]: what the program's seek reads as the frame rate.
-  frameRate() { return createPacer(measured || DEFAULT_REFRESH, everyRefresh).frameRate; },
+  // [num, den]: what the program's seek reads as the frame rate, many times
+  // a frame while dimming; the program is asked again only when the refresh
+  // measured changes.
+  frameRate() {
+    if (pacedRate === null) {
+      pacedRate = createPacer(measured || DEFAULT_REFRESH, everyRefresh).frameRate;
+    }
+    return pacedRate;
+  },
   // The start screen's switch, which the program reads at the click.
   dimFlashes() { return dimFlashes.checked; },
   sound,

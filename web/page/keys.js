@@ -36,6 +36,13 @@ window.addEventListener('keydown', (event) => {
     document.exitFullscreen().catch(() => {});
     return;
   }
+  // Tab moves the focus (to the bar's slider and pause button) and Enter
+  // presses a focused button: SDL would keep them from the browser, and the
+  // program has no use for them.
+  if (event.key === 'Tab' || event.key === 'Enter') {
+    event.stopImmediatePropagation();
+    return;
+  }
   const kind = viewerKey(event);
   if (!kind) return;
   event.preventDefault();
@@ -45,4 +52,17 @@ window.addEventListener('keydown', (event) => {
   }
   if (event.keyCode === KEY_F) toggleFullScreen();
   transport.poke();
+}, true);
+
+// A button acts on Enter's keypress, which SDL would keep from the browser too.
+window.addEventListener('keypress', (event) => {
+  if (playing() && event.key === 'Enter') event.stopImmediatePropagation();
+}, true);
+
+// Space is the program's pause: a focused button of the bar (pause itself)
+// must not act on it too when it comes up.
+window.addEventListener('keyup', (event) => {
+  if (playing() && event.key === ' ' && event.target instanceof HTMLButtonElement) {
+    event.preventDefault();
+  }
 }, true);
