@@ -39,6 +39,16 @@ const page = {
       start.focus();
     });
   },
+  // The program's long work at load, a slice a task until it says done; a
+  // message, not a timer, so no clamped wait comes between the slices.
+  runSlices() {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      if (Module._afterglow_slice()) channel.port2.postMessage(0);
+      else channel.port1.close();
+    };
+    channel.port2.postMessage(0);
+  },
   showPlaying() { show('playing'); canvas.focus(); },
   showEnd() { show('ended'); document.getElementById('again').focus(); },
   showFailure: fail,
