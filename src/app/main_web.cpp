@@ -28,7 +28,7 @@
 namespace {
 
 // Under the 50 ms a task may take before a page counts as blocked.
-constexpr double SLICE_MS = 30;
+constexpr double SLICE_MS = 20;
 
 struct WebRun {
     std::unique_ptr<DemoState> state;

@@ -59,10 +59,3 @@ window.addEventListener('keypress', (event) => {
   if (playing() && event.key === 'Enter') event.stopImmediatePropagation();
 }, true);
 
-// Space is the program's pause: a focused button of the bar (pause itself)
-// must not act on it too when it comes up.
-window.addEventListener('keyup', (event) => {
-  if (playing() && event.key === ' ' && event.target instanceof HTMLButtonElement) {
-    event.preventDefault();
-  }
-}, true);
