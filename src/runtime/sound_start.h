@@ -28,8 +28,3 @@ SoundStart start_sound(const std::string& path);
 
 // The clip a loaded sound plays.
 const AudioClip* sound_clip(const Sound* sound);
-
-// In the browser, which gives a page no threads, load_sound leaves the rest of
-// a sound undecoded: this decodes it, piece by piece, for about `ms`, so that
-// the page stays responsive between the calls. False once nothing is left.
-bool decode_sounds_for(double ms);
