@@ -1,12 +1,13 @@
 // The browser's entry point. Everything is opened and loaded before the page
 // offers its start button, the pictures and the music in slices of about
-// SLICE_MS that leave the page free in between; the click starts the music and the clock together
-// (browsers allow sound only after a gesture), then the page runs a frame per
-// refresh, or 60 a second on a display faster than 85 Hz. Escape or the
-// timeline's end shows the end screen, whose button plays the whole timeline
-// again from a fresh start. The viewer's keys, the bar and touch pause, jump,
-// step, loop and dim it (app/playback.h). The page may pass --start S and
-// --loop; its start screen's switch turns dimmed flashing lights on.
+// SLICE_MS that leave the page free in between; the click starts the music
+// and the clock together (browsers allow sound only after a gesture), then
+// the page runs a frame per refresh, or 60 a second on a display faster than
+// 85 Hz. Escape or the timeline's end shows the end screen, whose button plays
+// the whole timeline again from a fresh start. The viewer's keys, the bar and
+// touch pause, jump, step, loop and dim it (app/playback.h). The page may pass
+// --start S and --loop; its start screen's switch turns dimmed flashing lights
+// on.
 #include <emscripten.h>
 
 #include <cstddef>

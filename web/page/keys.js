@@ -58,4 +58,3 @@ window.addEventListener('keydown', (event) => {
 window.addEventListener('keypress', (event) => {
   if (playing() && event.key === 'Enter') event.stopImmediatePropagation();
 }, true);
-
