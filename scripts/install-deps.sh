@@ -14,7 +14,10 @@
 #                            python3-websockets; WebKit's MiniBrowser and
 #                            WebKitWebDriver; for the last two, in windows, an X
 #                            server each, and Firefox a sound server with a
-#                            null sink
+#                            null sink; and, with npm (Debian's unless one is
+#                            installed already), the accessibility
+#                            checker axe-core (AXE_VERSION) into .webtest/ in the
+#                            source tree, where the page's axe case finds it
 #   install-deps.sh linux    mmdebstrap, which makes the Debian roots the Linux
 #                            download is built in and tested on, and the Debian
 #                            source entries its libraries are built from; for
@@ -54,6 +57,10 @@ webtest_packages=(
   webkit2gtk-driver
   xvfb ffmpeg
 )
+# Pinned: another version checks other rules, and the page's axe case must not
+# change its verdict by itself. tests/CMakeLists.txt names where it goes.
+AXE_VERSION=4.10.3
+axe_folder="$(cd "$(dirname "$0")/.." && pwd)/.webtest"
 # mmdebstrap makes the roots from Debian's archive; dpkg-dev unpacks the sources;
 # uidmap's newuidmap lets a user's namespace hold the roots' owners; python3
 # reads the sound the ALSA case plays.
@@ -69,7 +76,9 @@ for target in "${@:-run}"; do
     checked) packages+=("${checked_packages[@]}") ;;
     windows) packages+=("${windows_packages[@]}"); want_sources=1 ;;
     web) packages+=("${web_packages[@]}"); want_sources=1 ;;
-    webtest) packages+=("${webtest_packages[@]}") ;;
+    webtest) packages+=("${webtest_packages[@]}"); want_axe=1
+             # A Node.js of another origin brings its own npm, which Debian's conflicts with.
+             command -v npm >/dev/null || packages+=(npm) ;;
     linux) packages+=("${linux_packages[@]}"); want_sources=1; want_subids=1 ;;
     *) echo "install-deps.sh: unknown target '$target' (run, test, checked, windows, web, webtest, linux)" >&2; exit 2 ;;
   esac
@@ -144,6 +153,19 @@ if [ -n "${want_sources:-}" ] && ! sources_have_debian_src; then
   need_update=1
 fi
 
+# axe-core from npm's registry, once its client is installed; again only when
+# the version pinned is not the one there.
+install_axe() {
+  local manifest="$axe_folder/node_modules/axe-core/package.json"
+  if [ -f "$manifest" ] && grep -qE "^ *\"version\": *\"$AXE_VERSION\"" "$manifest"; then
+    return 0
+  fi
+  npm install --prefix "$axe_folder" --no-save --no-audit --no-fund --no-package-lock \
+      "axe-core@$AXE_VERSION"
+  [ -f "$axe_folder/node_modules/axe-core/axe.min.js" ] ||
+    { echo "install-deps: axe-core $AXE_VERSION did not install into $axe_folder" >&2; exit 1; }
+}
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
@@ -153,6 +175,7 @@ done
 
 if [ ${#missing[@]} -eq 0 ]; then
   [ -n "$need_update" ] && apt-get update -qq
+  [ -n "${want_axe:-}" ] && install_axe
   exit 0
 fi
 
@@ -166,3 +189,5 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 "${cmd[@]}"
+[ -n "${want_axe:-}" ] && install_axe
+exit 0

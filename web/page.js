@@ -25,6 +25,7 @@ const dimFlashes = document.getElementById('dim-flashes');
 const params = new URLSearchParams(location.search);
 const everyRefresh = params.has('every-refresh');
 let measured = null;  // { ms, uncertaintyHz } of the display's refresh
+let pacedRate = null;  // [num, den] the program's rule gives the refresh measured
 let soundRate = 0;  // the music's, for the start click
 
 const page = {
@@ -32,17 +33,35 @@ const page = {
     soundRate = rate;
     measureRefresh().then((refresh) => {
       measured = refresh;
+      pacedRate = null;
       if (state() !== 'loading') return;
       show('ready');
       start.focus();
     });
   },
+  // The program's long work at load, a slice a task until it says done; a
+  // message, not a timer, so no clamped wait comes between the slices.
+  runSlices() {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      if (Module._afterglow_slice()) channel.port2.postMessage(0);
+      else channel.port1.close();
+    };
+    channel.port2.postMessage(0);
+  },
   showPlaying() { show('playing'); canvas.focus(); },
   showEnd() { show('ended'); document.getElementById('again').focus(); },
   showFailure: fail,
   runFrames() { runFrames(measured, everyRefresh); },
-  // [num, den]: what the program's seek reads as the frame rate.
-  frameRate() { return createPacer(measured || DEFAULT_REFRESH, everyRefresh).frameRate; },
+  // [num, den]: what the program's seek reads as the frame rate, many times
+  // a frame while dimming; the program is asked again only when the refresh
+  // measured changes.
+  frameRate() {
+    if (pacedRate === null) {
+      pacedRate = createPacer(measured || DEFAULT_REFRESH, everyRefresh).frameRate;
+    }
+    return pacedRate;
+  },
   // The start screen's switch, which the program reads at the click.
   dimFlashes() { return dimFlashes.checked; },
   sound,

@@ -1,11 +1,16 @@
 // The browser's entry point. Everything is opened and loaded before the page
-// offers its start button; the click starts the music and the clock together
-// (browsers allow sound only after a gesture), then the page runs a frame per
-// refresh, or 60 a second on a display faster than 85 Hz. Escape or the
-// timeline's end shows the end screen, whose button plays the whole timeline
-// again from a fresh start. The viewer's keys, the bar and touch pause, jump,
-// step, loop and dim it (app/playback.h). The page may pass --start S and
-// --loop; its start screen's switch turns dimmed flashing lights on.
+// offers its start button, the pictures and the music in slices of about
+// SLICE_MS that leave the page free in between; the click starts the music
+// and the clock together (browsers allow sound only after a gesture), then
+// the page runs a frame per refresh, or 60 a second on a display faster than
+// 85 Hz. Escape or the timeline's end shows the end screen, whose button plays
+// the whole timeline again from a fresh start. The viewer's keys, the bar and
+// touch pause, jump, step, loop and dim it (app/playback.h). The page may pass
+// --start S and --loop; its start screen's switch turns dimmed flashing lights
+// on.
+#include <emscripten.h>
+
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,13 +28,29 @@
 
 namespace {
 
+// Under the 50 ms a task may take before a page counts as blocked.
+constexpr double SLICE_MS = 20;
+
 struct WebRun {
     std::unique_ptr<DemoState> state;
     std::vector<int32_t> seek_ms;
     bool looping = false;
     std::unique_ptr<Playback> playback;
+    size_t load_step = 0;
+    bool loaded = false;  // the pictures and the music's start
+    int status = 0;  // of loading: not 0 once it failed and said so
 };
 WebRun web;
+
+// Pictures until SLICE_MS is spent, then the music's decoding; false when all
+// is in or loading failed.
+bool load_slice() {
+    const double until = emscripten_get_now() + SLICE_MS;
+    while (!web.loaded && web.status == 0 && emscripten_get_now() < until)
+        web.status = load_next(*web.state, web.load_step, web.loaded);
+    if (web.status != 0) return false;
+    return !web.loaded || decode_sounds_for(until - emscripten_get_now());
+}
 
 // Frames passed over by a seek are not shown: they run back to back.
 bool next_frame() {
@@ -70,8 +91,11 @@ int main(int argc, char** argv) {
     if (parsed.start_at_ms > 0) web.seek_ms.push_back(parsed.start_at_ms);
     web.looping = parsed.loop;
     web.state = std::make_unique<DemoState>();
-    int status = open_and_load(*web.state);
+    int status = open_display();
     if (status != 0) return status;
-    page_wait_for_start([] { play(false); }, sound_clip(web.state->house)->rate);
+    page_run_slices(load_slice, [] {
+        if (web.status != 0) return;
+        page_wait_for_start([] { play(false); }, sound_clip(web.state->house)->rate);
+    });
     return 0;
 }

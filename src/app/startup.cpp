@@ -52,15 +52,6 @@ std::vector<ImageFile> picture_files() {
     return files;
 }
 
-bool load_pictures(Pictures& pictures) {
-    for (const PictureFile& file : PICTURE_FILES) {
-        const Image* image = load_image(file.path, file.flags);
-        if (!image) return false;
-        pictures.*file.slot = image;
-    }
-    return true;
-}
-
 // The first 200 draws of the run; every later draw depends on them.
 void fill_sprite_tables(DemoState& state) {
     for (int i = 0; i < SPRITE_COUNT; ++i) {
@@ -73,7 +64,7 @@ void fill_sprite_tables(DemoState& state) {
 
 }  // namespace
 
-int open_and_load(DemoState& state) {
+int open_display() {
     enter_program_folder();
     // Decoded while the display opens, which is mostly the driver loading.
     prefetch_files(picture_files(), MUSIC_FILE);
@@ -86,11 +77,30 @@ int open_and_load(DemoState& state) {
     dim_flashes_over(FLASH_STRETCHES);
     hide_mouse();
     auto_mid_handle(true);
-    if (!load_pictures(state.pictures)) return fail(load_error(), EXIT_BAD_DATA);
+    return 0;
+}
+
+int load_next(DemoState& state, size_t& step, bool& done) {
+    done = false;
+    if (step < PICTURE_FILES.size()) {
+        const PictureFile& file = PICTURE_FILES[step++];
+        const Image* image = load_image(file.path, file.flags);
+        if (!image) return fail(load_error(), EXIT_BAD_DATA);
+        state.pictures.*file.slot = image;
+        return 0;
+    }
     // Loaded ahead of the first random draws, which touch nothing of it.
     state.house = load_sound(MUSIC_FILE, 0);
     if (!state.house) return fail(load_error(), EXIT_BAD_DATA);
+    done = true;
     return 0;
+}
+
+int open_and_load(DemoState& state) {
+    int status = open_display();
+    size_t step = 0;
+    for (bool done = false; status == 0 && !done;) status = load_next(state, step, done);
+    return status;
 }
 
 void start_pass(DemoState& state, const std::function<void()>& before_music) {

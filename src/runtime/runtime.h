@@ -64,6 +64,10 @@ void reset_drawing_state();
 
 // Sound. load_sound returns nullptr and fills load_error() on failure.
 const Sound* load_sound(const std::string& path, int flags);
+// In the browser, which gives a page no threads, load_sound leaves the rest of
+// a sound undecoded: this decodes it, piece by piece, for about `ms`, so that
+// the page stays responsive between the calls. False once nothing is left.
+bool decode_sounds_for(double ms);
 void play_sound(const Sound* sound);
 // Silences every sound that is playing (a run that ends before its music does).
 void stop_sounds();

@@ -1,6 +1,7 @@
 // Sounds are decoded in the background: loading checks the file and decodes
 // its first piece, a thread decodes the rest while the clip already plays.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <deque>
 
@@ -15,12 +16,15 @@
 namespace {
 
 std::deque<std::unique_ptr<Sound>> sounds;  // released with the process
+std::deque<Sound*> undecoded;  // what decode_sounds_for has left, oldest first
 
+#ifndef __EMSCRIPTEN__
 void decode_rest(Sound* sound) {
     while (!sound->stop && decode_ogg_piece(*sound->decoder, *sound)) {
     }
     sound->decoder.reset();
 }
+#endif
 
 }  // namespace
 
@@ -35,8 +39,8 @@ const Sound* load_sound(const std::string& path, int /*flags*/) {
     if (sound->decoder) {
 #ifdef __EMSCRIPTEN__
         // A page served as plain files gets no threads: the rest is decoded
-        // now, while the page waits for its start click anyway.
-        decode_rest(sound);
+        // in slices (decode_sounds_for) before the page offers its start click.
+        undecoded.push_back(sound);
 #else
         std::string reason;
         if (!start_decoder_thread(sound, decode_rest, reason)) {
@@ -50,6 +54,20 @@ const Sound* load_sound(const std::string& path, int /*flags*/) {
 #endif
     }
     return sound;
+}
+
+bool decode_sounds_for(double ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(ms);
+    while (!undecoded.empty()) {
+        Sound* sound = undecoded.front();
+        if (sound->stop || !decode_ogg_piece(*sound->decoder, *sound)) {
+            sound->decoder.reset();
+            undecoded.pop_front();
+        } else if (std::chrono::steady_clock::now() >= until) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void play_sound(const Sound* sound) {

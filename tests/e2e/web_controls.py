@@ -72,10 +72,10 @@ def start_at_60hz(session, url):
 
 def check_bar(session, shown, when):
     """The bar and the mouse pointer over the picture are shown, or neither."""
-    bar, cursor = session.script('return [!document.getElementById("transport").hidden,'
+    bar, cursor = session.script('return [document.body.classList.contains("bar-shown"),'
                                  ' getComputedStyle(document.getElementById("canvas")).cursor]')
     if bar != session.displayed('#transport'):
-        raise Failure('%s: the bar is %s but %s' % (when, 'not hidden' if bar else 'hidden',
+        raise Failure('%s: the bar is %s but %s' % (when, 'in sight' if bar else 'out of sight',
                                                    'not shown' if bar else 'shown'))
     if bar != shown or (cursor != 'none') != shown:
         raise Failure('%s: expected the bar and the pointer %s, saw the bar %s and the pointer'
@@ -249,9 +249,12 @@ window.addEventListener('keydown', (event) =>
 window.addEventListener('pointermove', (event) => {
   if (event.pointerType === 'mouse') afterglowInput.push(['move', false, performance.now()]);
 });
-const bar = document.getElementById('transport');
-new MutationObserver(() => afterglowBar.push([bar.hidden, performance.now()]))
-  .observe(bar, { attributes: true, attributeFilter: ['hidden'] });
+let barShown = document.body.classList.contains('bar-shown');
+new MutationObserver(() => {
+  const shown = document.body.classList.contains('bar-shown');
+  if (shown !== barShown) afterglowBar.push([!shown, performance.now()]);
+  barShown = shown;
+}).observe(document.body, { attributes: true, attributeFilter: ['class'] });
 """
 
 

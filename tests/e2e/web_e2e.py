@@ -15,7 +15,11 @@ renderer's frames, the bar shows where, over the picture; full screen;
 Escape), no_sound (no sound device: said, and the run goes on), bar (loading
 progress, ?loop, the bar on a mouse movement, taps, seeking on the bar by
 click and by drag), dim_flashes (the start screen's switch, D, the dimmed
-picture on the canvas).
+picture on the canvas), axe (axe-core's WCAG 2 A, AA and best-practice rules
+at the start screen, playing, paused and the end screen), assistive (the
+bar's slider and pause button in the accessibility tree, out of sight too,
+worked from the keyboard), frame_rate_once (the program's pacing rule not
+asked frame by frame).
 Each case serves its own copy of DIST_DIR on 127.0.0.1. Screenshots are written
 to the current folder as web-*.png.
 """
@@ -27,6 +31,7 @@ import time
 sys.dont_write_bytecode = True   # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 # One module an area, beside the shared web_driver.
+from web_a11y import assistive, axe_case, frame_rate_once  # noqa: E402
 from web_controls import bar, controls  # noqa: E402
 from web_dim_flashes import dim_flashes  # noqa: E402
 from web_driver import Failure  # noqa: E402
@@ -45,6 +50,9 @@ CASES = {
     'controls': controls,
     'bar': bar,
     'dim_flashes': dim_flashes,
+    'axe': axe_case,
+    'assistive': assistive,
+    'frame_rate_once': frame_rate_once,
 }
 
 

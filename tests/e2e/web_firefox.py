@@ -168,7 +168,8 @@ class FirefoxSession(Session):
                           ' const box = found.getBoundingClientRect();'
                           ' return [box.left, box.top, box.width, box.height,'
                           '   found.getClientRects().length > 0 &&'
-                          '   getComputedStyle(found).visibility !== "hidden"]', css)
+                          '   getComputedStyle(found).visibility !== "hidden" &&'
+                          '   getComputedStyle(found).opacity !== "0"]', css)
         if box is None:
             raise Failure('no element "%s" on the page' % css)
         return box

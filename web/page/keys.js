@@ -36,6 +36,13 @@ window.addEventListener('keydown', (event) => {
     document.exitFullscreen().catch(() => {});
     return;
   }
+  // Tab moves the focus (to the bar's slider and pause button) and Enter
+  // presses a focused button: SDL would keep them from the browser, and the
+  // program has no use for them.
+  if (event.key === 'Tab' || event.key === 'Enter') {
+    event.stopImmediatePropagation();
+    return;
+  }
   const kind = viewerKey(event);
   if (!kind) return;
   event.preventDefault();
@@ -45,4 +52,9 @@ window.addEventListener('keydown', (event) => {
   }
   if (event.keyCode === KEY_F) toggleFullScreen();
   transport.poke();
+}, true);
+
+// A button acts on Enter's keypress, which SDL would keep from the browser too.
+window.addEventListener('keypress', (event) => {
+  if (playing() && event.key === 'Enter') event.stopImmediatePropagation();
 }, true);

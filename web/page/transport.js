@@ -1,10 +1,13 @@
 // The transport bar. The program hands it what it shows whenever that changes
 // (backend_web.cpp); the page draws it only while it shows: for BAR_MS after
-// a viewer's key, a mouse movement or a tap, while the mouse is on it or drags
-// it, and all the time while paused. It is an element over the canvas, never
-// part of the picture. A click on the track seeks where it lands; a drag seeks
-// at most every SEEK_EVERY_MS on the way (each seek replays frames, which
-// takes a while) and where it is let go.
+// a viewer's key, a mouse movement or a tap, while the mouse is on it, drags
+// it or the keyboard's focus is in it, and all the time while paused. It is
+// an element over the canvas, never part of the picture. A click on the track
+// seeks where it lands; a drag seeks at most every SEEK_EVERY_MS on the way
+// (each seek replays frames, which takes a while) and where it is let go.
+// For assistive technology the track is a slider and pause a toggle button,
+// both kept up to date and in the page while the bar is out of sight (only
+// the whole seconds: they are read, not watched).
 import { playing, onChange } from './screens.js';
 
 const BAR_MS = 2000;
@@ -21,7 +24,9 @@ const bar = {
   pausedSign: document.getElementById('paused-sign'),
   loopSign: document.getElementById('loop-sign'),
   dimSign: document.getElementById('dim-sign'),
+  pause: document.getElementById('pause'),
 };
+const PAUSE_GLYPH = { false: '❚❚', true: '▶' };
 
 function minutesAndSeconds(ms) {
   const seconds = Math.floor(Math.max(ms, 0) / 1000);
@@ -32,6 +37,10 @@ function setText(element, text) {
   if (element.textContent !== text) element.textContent = text;
 }
 
+function setAttribute(element, name, value) {
+  if (element.getAttribute(name) !== value) element.setAttribute(name, value);
+}
+
 export const transport = {
   view: { positionMs: 0, lengthMs: 0, scene: 0, paused: false, looping: false, dimmed: false },
   cuts: [],
@@ -39,6 +48,7 @@ export const transport = {
   until: 0,
   timer: 0,
   hovered: false,
+  focused: false,  // the keyboard's focus in the bar
   drag: null,  // { pointer, fraction, sent, sentAt, timer } while the track is held
   drawn: { fraction: null, cuts: null, cutsLength: null },
 
@@ -51,6 +61,7 @@ export const transport = {
     view.paused = Boolean(paused);
     view.looping = Boolean(looping);
     view.dimmed = Boolean(dimmed);
+    this.describe();
     if (this.shown || view.paused !== wasPaused) this.refresh();
   },
 
@@ -69,11 +80,11 @@ export const transport = {
 
   refresh() {
     if (!playing()) this.hovered = false;  // the bar went from under the mouse
-    const wanted = playing() && (this.view.paused || this.hovered || this.drag !== null ||
-                                 performance.now() < this.until);
+    const wanted = playing() && (this.view.paused || this.hovered || this.focused ||
+                                 this.drag !== null || performance.now() < this.until);
+    if (bar.element.hidden === playing()) bar.element.hidden = !playing();
     if (wanted !== this.shown) {
       this.shown = wanted;
-      bar.element.hidden = !wanted;
       body.classList.toggle('bar-shown', wanted);
     }
     if (wanted) this.draw();
@@ -106,9 +117,39 @@ export const transport = {
     if (bar.loopSign.hidden === view.looping) bar.loopSign.hidden = !view.looping;
     if (bar.dimSign.hidden === view.dimmed) bar.dimSign.hidden = !view.dimmed;
   },
+
+  // What the slider and the pause button say, shown or not.
+  describe() {
+    const view = this.view;
+    const seconds = Math.floor(Math.max(view.positionMs, 0) / 1000);
+    const length = Math.floor(Math.max(view.lengthMs, 0) / 1000);
+    setAttribute(bar.track, 'aria-valuemax', String(length));
+    setAttribute(bar.track, 'aria-valuenow', String(Math.min(seconds, length)));
+    setAttribute(bar.track, 'aria-valuetext', minutesAndSeconds(view.positionMs) + ' of ' +
+                 minutesAndSeconds(view.lengthMs) + ', scene ' + view.scene);
+    setAttribute(bar.pause, 'aria-pressed', String(view.paused));
+    setText(bar.pause.firstElementChild, PAUSE_GLYPH[view.paused]);
+  },
 };
 
 onChange(() => transport.refresh());
+
+bar.pause.addEventListener('click', () => {
+  if (!playing()) return;
+  Module._afterglow_toggle_pause();
+  transport.poke();
+});
+
+// Focus brought by the keyboard keeps the bar in sight; a click's does not.
+function followFocus() {
+  const focused = bar.element.contains(document.activeElement) &&
+                  document.activeElement.matches(':focus-visible');
+  if (focused === transport.focused) return;
+  transport.focused = focused;
+  transport.poke();
+}
+bar.element.addEventListener('focusin', followFocus);
+bar.element.addEventListener('focusout', () => setTimeout(followFocus));
 
 function trackFraction(event) {
   const box = bar.track.getBoundingClientRect();

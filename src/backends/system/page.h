@@ -5,6 +5,9 @@
 
 #include <functional>
 
+// Calls `slice` in tasks of their own until it returns false, then `done`:
+// long work at load split, so that the page answers input between the slices.
+void page_run_slices(std::function<bool()> slice, std::function<void()> done);
 // Measures the display's refresh, then shows the start button. The click
 // opens the page's sound output at `sound_rate` frames a second (browsers allow
 // sound only from a click, and after a seek the music starts later, outside

@@ -6,8 +6,8 @@
 
 namespace {
 
-std::function<void()> on_start, on_play_again, on_done;
-std::function<bool()> on_frame;
+std::function<void()> on_start, on_play_again, on_done, after_slices;
+std::function<bool()> on_frame, on_slice;
 
 }  // namespace
 
@@ -33,6 +33,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE int afterglow_frame() {
     on_frame = nullptr;
     if (on_done) std::exchange(on_done, nullptr)();
     return 0;
+}
+
+// Called by the page in a task of its own while it returns 1.
+extern "C" EMSCRIPTEN_KEEPALIVE int afterglow_slice() {
+    if (!on_slice) return 0;
+    if (on_slice()) return 1;
+    on_slice = nullptr;
+    if (after_slices) std::exchange(after_slices, nullptr)();
+    return 0;
+}
+
+void page_run_slices(std::function<bool()> slice, std::function<void()> done) {
+    on_slice = std::move(slice);
+    after_slices = std::move(done);
+    EM_ASM(Module.afterglowPage.runSlices());
 }
 
 bool page_dims_flashes() {
