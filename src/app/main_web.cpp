@@ -28,8 +28,10 @@
 
 namespace {
 
-// Under the 50 ms a task may take before a page counts as blocked.
-constexpr double SLICE_MS = 20;
+// Under the 50 ms a task may take before a page counts as blocked on a phone,
+// whose processor takes about four times as long: a 20 ms slice here was 81 ms
+// in the audit's mobile profile.
+constexpr double SLICE_MS = 8;
 
 struct WebRun {
     std::unique_ptr<DemoState> state;
