@@ -230,3 +230,58 @@ TEST(SeekPlan, PlayingOnFromTheTargetNeedsEveryTexelItCarries) {
         EXPECT_EQ(marks, c.drawn) << c.name;
     }
 }
+
+// With the whole run surveyed, a landing that plays on needs only what the
+// frames after it read before writing it again: a copy written again before
+// any read is not drawn. Kept points every 1, 2 or 4 frames give the same plan
+// as the walk from the last frame.
+TEST(SeekPlan, PlayingOnNeedsOnlyWhatTheRestOfTheRunReads) {
+    LogBuilder b;
+    b.clear().copy(A, WHOLE, 0, 0);                            // 0: A
+    b.next_frame().clear().copy(B, WHOLE, 0, 0);               // 1: B
+    b.next_frame().clear();                                    // 2
+    b.next_frame().clear().copy(A, WHOLE, 0, 0);               // 3: A again
+    b.next_frame().clear().full_quad(A);                       // 4: reads A
+    b.next_frame().clear().copy(B, WHOLE, 0, 0).full_quad(B);  // 5: B again, then read
+    struct Case {
+        int64_t target;
+        const char* everything;  // every texel written so far
+        const char* later;       // what later frames read
+    };
+    const Case cases[] = {{2, "DDD", "..D"}, {3, ".D.D", "...D"}, {4, ".D.DD", "...DD"}};
+    for (const Case& c : cases) {
+        std::string everything, later;
+        for (bool d : plan_frames_to_draw(b.log, {c.target}, c.target, true))
+            everything += d ? 'D' : '.';
+        EXPECT_EQ(everything, c.everything) << "landing on " << c.target;
+        for (int64_t every : {1, 2, 4}) {
+            LaterReads reads;
+            later_reads_begin(reads, b.log, every);
+            EXPECT_FALSE(later_reads_step(reads, b.log, 3));
+            EXPECT_TRUE(later_reads_step(reads, b.log, 100));
+            later.clear();
+            for (bool d : plan_frames_to_draw(b.log, {c.target}, c.target, true, &reads))
+                later += d ? 'D' : '.';
+            EXPECT_EQ(later, c.later) << "landing on " << c.target << ", kept every " << every;
+        }
+    }
+}
+
+// A frame drawn only for what a copy takes from it is needed only where the
+// copy reads; a target everywhere; a frame not drawn nowhere.
+TEST(SeekPlan, ADrawnFrameIsNeededWhereLaterFramesTakeItsPixels) {
+    LogBuilder b;
+    b.clear().copy(A, {2, 1, 5, 3}, 0, 0);  // 0: read by 2
+    b.next_frame().clear();                 // 1
+    b.next_frame().clear().full_quad(A);    // 2: the target
+    SeekPlan plan = plan_seek(b.log, {2}, 2);
+    ASSERT_EQ(plan.needed.size(), 3u);
+    const PixelRect copied{2, 1, 5, 3};
+    const PixelRect expected[] = {copied, {}, WHOLE};
+    for (size_t frame = 0; frame < 3; ++frame) {
+        const PixelRect& got = plan.needed[frame];
+        EXPECT_TRUE(got.x0 == expected[frame].x0 && got.y0 == expected[frame].y0 &&
+                    got.x1 == expected[frame].x1 && got.y1 == expected[frame].y1)
+            << "frame " << frame << ": " << got.x0 << "," << got.y0 << "-" << got.x1 << "," << got.y1;
+    }
+}

@@ -44,7 +44,15 @@ int64_t last_grid_frame() {
 }
 
 void survey_grid(GridRun& grid, const DemoState& viewer, int64_t last, SurveyDeadline deadline) {
-    if (grid.thread || grid.finished || grid.frame > last) return;
+    if (grid.thread) return;
+    if (grid.finished) {
+        // Only in time to spare: a jump does without.
+        while (deadline && std::chrono::steady_clock::now() < *deadline &&
+               !grid_later_reads_step(grid, survey_log())) {
+        }
+        return;
+    }
+    if (grid.frame > last) return;
     RuntimeSnapshot viewer_runtime = runtime_snapshot();
     grid_survey_resume(grid.frame);
     if (grid.begun)
@@ -128,14 +136,15 @@ std::optional<TimelineEnd> jump_to_grid_frame(GridRun& grid, DemoState& viewer,
     timing.log_ops = log.ops.size();
     timing.log_bytes =
         log.ops.capacity() * sizeof(SurveyOp) + log.frame_starts.capacity() * sizeof(size_t);
-    std::vector<bool> drawn = plan_frames_to_draw(log, seek_frames_kept_whole(target), target, true);
-    const std::vector<bool> plan = drawn;
+    const LaterReads* later = grid.finished ? &grid.later_reads : nullptr;
+    SeekPlan planned = plan_seek(log, seek_frames_kept_whole(target), target, true, later);
+    const std::vector<bool> plan = planned.drawn;
     const RunCheckpoint& from = checkpoint_at_or_before(grid, next_drawn(plan, 0));
     put_back(from, viewer, cursor);
     blacken_capture();
     blacken_screen();
     if (from.frame > 0) cls();
-    const int32_t start_ms = seek_replay(from.frame, std::move(drawn), target);
+    const int32_t start_ms = seek_replay(from.frame, std::move(planned), target);
     viewer.start_ms = start_ms;
     timing.plan_ms = ms_since(start);
     for (int64_t frame = from.frame; seeking(); ++frame) {

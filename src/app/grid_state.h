@@ -8,6 +8,7 @@
 
 #include "app/timeline.h"
 #include "runtime/run_snapshot.h"
+#include "seek/later_reads.h"
 #include "seek/seek.h"
 
 // A run's whole state before one of its frames.
@@ -36,6 +37,8 @@ struct GridRun {
     // The surveying thread's log; none while the viewer's thread surveys,
     // whose log survey_log() is.
     const SurveyLog* log = nullptr;
+    // Once surveyed to the end, what a landing on each frame must leave.
+    LaterReads later_reads;
     // Last, so it ends before the state it surveys goes.
     std::unique_ptr<GridThread, GridThreadEnd> thread;
 };
@@ -51,5 +54,8 @@ int64_t grid_checkpoint_every();
 void grid_begin_here(GridRun& grid, std::unique_ptr<DemoState> state);
 // One frame surveyed, after the checkpoint before it if one is due.
 void grid_survey_step(GridRun& grid);
+// Surveyed to the end: a checkpoint's worth of the later reads' walk over
+// `log`, the grid's. True once that walk is done.
+bool grid_later_reads_step(GridRun& grid, const SurveyLog& log);
 // A copy of the run's state, to begin the grid run from.
 std::unique_ptr<DemoState> grid_copy_of(const DemoState& state);

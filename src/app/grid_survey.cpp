@@ -39,3 +39,8 @@ void grid_survey_step(GridRun& grid) {
     grid.finished = timeline_frame(*grid.state, grid.cursor).has_value();
     grid.frame = grid_survey_frame();
 }
+
+bool grid_later_reads_step(GridRun& grid, const SurveyLog& log) {
+    if (!grid.later_reads.begun) later_reads_begin(grid.later_reads, log, grid.checkpoint_every);
+    return later_reads_step(grid.later_reads, log, grid.checkpoint_every);
+}

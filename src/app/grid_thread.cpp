@@ -27,9 +27,11 @@ struct GridThread {
 
 namespace {
 
-// Between frames, the lock held. Parked, it leaves the grid run alone.
+// Between frames, the lock held. Parked, it leaves the grid run alone. Held,
+// it neither surveys past the jump's target nor walks the later reads.
 bool must_wait(const GridThread& t, const GridRun& grid) {
-    return grid.finished || (t.held && grid.frame > t.hold_after);
+    if (t.held) return grid.finished || grid.frame > t.hold_after;
+    return grid.finished && later_reads_done(grid.later_reads);
 }
 
 // The survey takes what the viewer's frames leave of the processors: a jump
@@ -56,7 +58,10 @@ void survey_on_thread(GridThread& t, GridRun& grid, GridSurveyStart start,
             continue;
         }
         lock.unlock();
-        grid_survey_step(grid);
+        if (grid.finished)
+            grid_later_reads_step(grid, survey_log());
+        else
+            grid_survey_step(grid);
         lock.lock();
         t.surveyed = grid.frame;
     }

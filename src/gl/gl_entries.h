@@ -59,6 +59,7 @@
     X(PushAttrib, (GLbitfield mask), (mask))                                                    \
     X(PopAttrib, (), ())                                                                        \
     X(Viewport, (GLint x, GLint y, GLsizei w, GLsizei h), (x, y, w, h))                         \
+    X(Scissor, (GLint x, GLint y, GLsizei w, GLsizei h), (x, y, w, h))                          \
     X(PixelStorei, (GLenum name, GLint value), (name, value))
 
 // GL 1.1 entries that only ask or name things: always the driver's.

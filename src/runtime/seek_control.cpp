@@ -29,6 +29,8 @@ struct SeekRun {
     int64_t survey_last = 0;
     bool survey_done = false;
     std::vector<bool> drawn;     // by frame, before `plan_end`
+    std::vector<PixelRect> needed;  // by frame: where its pixels are needed
+    bool scissored = false;
     std::vector<int64_t> shown;  // the target frames
     std::vector<int64_t> whole;  // the frames whose pictures the plan keeps whole, sorted
     int64_t plan_end = 0;
@@ -56,6 +58,10 @@ int64_t frame_at(int32_t ms) {
 
 
 // GL saw none of the silent frames' changes (or another run's): give it the layer's state.
+bool is_shown(int64_t frame) {
+    return std::binary_search(seek.shown.begin(), seek.shown.end(), frame);
+}
+
 void tell_gl_the_drawing_state() {
     draw_state_apply();
     shadow_apply();
@@ -65,6 +71,30 @@ void draw_live() {
     if (!gl_api_silent()) return;
     gl_api_silence(false);
     tell_gl_the_drawing_state();
+}
+
+// A frame drawn unseen for what later frames take from it is drawn only where
+// they take it: nothing reads its other pixels before a clear, and rasterising
+// is most of a frame's cost. Shown and whole frames are drawn everywhere.
+void scissor_to(const PixelRect* box) {
+    if (box) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(box->x0, box->y0, box->x1 - box->x0, box->y1 - box->y0);
+    } else if (seek.scissored) {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    seek.scissored = box != nullptr;
+}
+
+const PixelRect* needed_box(int64_t frame) {
+    if (frame < 0 || static_cast<size_t>(frame) >= seek.needed.size()) return nullptr;
+    const PixelRect& box = seek.needed[static_cast<size_t>(frame)];
+    const bool whole = box.x0 <= 0 && box.y0 <= 0 && box.x1 >= seek.viewport_w &&
+                       box.y1 >= seek.viewport_h;
+    if (rect_empty(box) || whole || is_shown(frame) ||
+        std::binary_search(seek.whole.begin(), seek.whole.end(), frame))
+        return nullptr;
+    return &box;
 }
 
 void start_held_sound(uint32_t now) {
@@ -79,19 +109,17 @@ void finish() {
     clock_end(seek.clock, now);
     seek.mode = Mode::off;
     draw_live();
+    scissor_to(nullptr);
     start_held_sound(now);
-}
-
-bool is_shown(int64_t frame) {
-    return std::binary_search(seek.shown.begin(), seek.shown.end(), frame);
 }
 
 void settle_replay_frame() {
     if (seek.frame >= seek.replay_end)
         finish();
-    else if (seek.drawn[seek.frame])
+    else if (seek.drawn[seek.frame]) {
         draw_live();
-    else
+        scissor_to(needed_box(seek.frame));
+    } else
         gl_api_silence(true);
 }
 
@@ -132,7 +160,9 @@ void seek_to(const std::vector<int32_t>& targets_ms) {
     seek.whole.erase(std::unique(seek.whole.begin(), seek.whole.end()), seek.whole.end());
     seek.plan_end = seek.shown.empty() ? 0 : seek.shown.back();
     seek.replay_end = seek.plan_end;
-    seek.drawn = plan_frames_to_draw(survey_log(), seek.whole, seek.plan_end, true);
+    SeekPlan plan = plan_seek(survey_log(), seek.whole, seek.plan_end, true);
+    seek.drawn = std::move(plan.drawn);
+    seek.needed = std::move(plan.needed);
     dim_restart();
     seek.mode = Mode::replay;
     seek.frame = 0;
@@ -210,6 +240,7 @@ void seek_abandon() {
 void seek_reset() {
     survey_clear();
     gl_api_silence(false);
+    // A display opens afresh after this, with no scissor of an unfinished replay.
     seek = SeekRun{};
 }
 
@@ -288,7 +319,7 @@ void grid_survey_hand_back() {
     tell_gl_the_drawing_state();
 }
 
-int32_t seek_replay(int64_t from, std::vector<bool> drawn, int64_t target) {
+int32_t seek_replay(int64_t from, SeekPlan plan, int64_t target) {
     seek.held_clip = nullptr;
     backend_frame_rate(seek.rate_num, seek.rate_den);
     seek.shown = {target};
@@ -296,8 +327,9 @@ int32_t seek_replay(int64_t from, std::vector<bool> drawn, int64_t target) {
     dim_restart();
     seek.plan_end = target;
     seek.replay_end = target + 1;
-    seek.drawn = std::move(drawn);
+    seek.drawn = std::move(plan.drawn);
     seek.drawn.resize(target + 1, false);
+    seek.needed = std::move(plan.needed);
     seek.drawn[target] = true;
     const uint32_t now = runtime_clock();
     seek.mode = Mode::replay;

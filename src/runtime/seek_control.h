@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "seek/seek_plan.h"
 #include "seek/survey_recorder.h"
 
 struct AudioClip;
@@ -66,10 +67,10 @@ struct GridSurveyStart {
 GridSurveyStart grid_survey_start(const std::vector<std::pair<TextureName, TextureSize>>& copied);
 void grid_survey_begin_here(const GridSurveyStart& start);
 // A replay of grid frames `from` to `target` on the run now current (put back
-// by the caller to its state before `from`): `drawn` frames drawn unseen, the
-// target shown, then a normal run. Returns the start the run's scene clock
-// must count from.
-int32_t seek_replay(int64_t from, std::vector<bool> drawn, int64_t target);
+// by the caller to its state before `from`): the plan's frames drawn unseen
+// where they are needed, the target shown, then a normal run. Returns the
+// start the run's scene clock must count from.
+int32_t seek_replay(int64_t from, SeekPlan plan, int64_t target);
 // Passes over the replay's frames up to `frame` (one no frame drawn before it
 // needs): the caller has put the run back to its state before `frame`. The
 // clock reads on from there as if they had run.
