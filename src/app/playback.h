@@ -2,6 +2,7 @@
 // the timeline. A run nobody touches runs its frames exactly as run_timeline.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,6 +27,7 @@ struct Playback {
     std::vector<int64_t> scene_starts;  // grid frames
     std::vector<int32_t> cuts_ms;
     double frame_ms = 1000.0 / 60;  // a frame's time at the rate the run began with
+    std::chrono::steady_clock::time_point last_frame_began{};
 };
 
 // A playback of `state`, whose clock has started (start_pass or begin_run).
