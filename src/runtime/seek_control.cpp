@@ -2,7 +2,7 @@
 // needed, so every scene variable, random draw and drawing-layer setting
 // advances exactly as when drawn. The survey hands GL to the recorder; the
 // replay draws, unshown, the frames the plan picked, shows the targets, and
-// runs normally from the last one on.
+// runs normally from the last one on. The grid run's side is grid_seek.cpp.
 #include "runtime/seek_control.h"
 
 #include <algorithm>
@@ -15,35 +15,12 @@
 #include "runtime/draw_state.h"
 #include "runtime/gl_shadow.h"
 #include "runtime/run_clock.h"
+#include "runtime/seek_run.h"
 #include "seek/seek_plan.h"
 #include "seek/survey_recorder.h"
 
-namespace {
+namespace seek_run {
 
-enum class Mode { off, survey, replay };
-
-struct SeekRun {
-    Mode mode = Mode::off;
-    int64_t frame = 0;  // frames since the mode began
-    int64_t rate_num = 60, rate_den = 1;
-    int64_t survey_last = 0;
-    bool survey_done = false;
-    std::vector<bool> drawn;     // by frame, before `plan_end`
-    std::vector<PixelRect> needed;  // by frame: where its pixels are needed
-    bool scissored = false;
-    std::vector<int64_t> shown;  // the target frames
-    std::vector<int64_t> whole;  // the frames whose pictures the plan keeps whole, sorted
-    int64_t plan_end = 0;
-    int64_t replay_end = 0;  // the replay runs normally from this frame on
-    bool keys_muted = false;  // a survey between a run's frames leaves its keys alone
-    // Virtual while a seek runs on a back end whose own clock runs in real
-    // time, and for every survey, so a back end's frame count starts afresh
-    // after it.
-    RunClock clock;
-    const AudioClip* held_clip = nullptr;
-    uint32_t held_since_ms = 0;
-    int viewport_w = 0, viewport_h = 0;
-};
 RUN_LOCAL SeekRun seek;
 
 uint32_t frames_ms(int64_t frames) {
@@ -55,7 +32,6 @@ int64_t frame_at(int32_t ms) {
     int64_t per_frame = 1000 * seek.rate_den;
     return (static_cast<int64_t>(ms) * seek.rate_num + per_frame - 1) / per_frame;
 }
-
 
 // GL saw none of the silent frames' changes (or another run's): give it the layer's state.
 bool is_shown(int64_t frame) {
@@ -89,8 +65,8 @@ void scissor_to(const PixelRect* box) {
 const PixelRect* needed_box(int64_t frame) {
     if (frame < 0 || static_cast<size_t>(frame) >= seek.needed.size()) return nullptr;
     const PixelRect& box = seek.needed[static_cast<size_t>(frame)];
-    const bool whole = box.x0 <= 0 && box.y0 <= 0 && box.x1 >= seek.viewport_w &&
-                       box.y1 >= seek.viewport_h;
+    const bool whole =
+        box.x0 <= 0 && box.y0 <= 0 && box.x1 >= seek.viewport_w && box.y1 >= seek.viewport_h;
     if (rect_empty(box) || whole || is_shown(frame) ||
         std::binary_search(seek.whole.begin(), seek.whole.end(), frame))
         return nullptr;
@@ -123,7 +99,9 @@ void settle_replay_frame() {
         gl_api_silence(true);
 }
 
-}  // namespace
+}  // namespace seek_run
+
+using namespace seek_run;
 
 void seek_set_viewport(int width, int height) {
     seek.viewport_w = width;
@@ -252,110 +230,6 @@ int64_t seek_frame_at(int32_t ms) {
 int32_t seek_frame_ms(int64_t frame) {
     backend_frame_rate(seek.rate_num, seek.rate_den);
     return static_cast<int32_t>(frames_ms(frame));
-}
-
-void grid_survey_resume(int64_t frame) {
-    backend_frame_rate(seek.rate_num, seek.rate_den);
-    if (frame == 0)
-        survey_begin(seek.viewport_w, seek.viewport_h);
-    else
-        survey_resume();
-    seek.mode = Mode::survey;
-    seek.frame = frame;
-    seek.survey_last = INT64_MAX;
-    seek.survey_done = false;
-    seek.keys_muted = true;
-    // The grid's own clock: frame i reads i's time after a start of 0.
-    clock_begin(seek.clock, ClockSource::surveying, 0);
-    survey_set_frame(frame);
-}
-
-bool grid_survey_has_thread() {
-    return AFTERGLOW_SURVEY_THREAD != 0;
-}
-
-GridSurveyStart grid_survey_start(const std::vector<std::pair<TextureName, TextureSize>>& copied) {
-    GridSurveyStart start;
-    backend_frame_rate(start.rate_num, start.rate_den);
-    start.viewport_w = seek.viewport_w;
-    start.viewport_h = seek.viewport_h;
-    // Between frames GL holds the layer's shadowed binding and texturing, the
-    // modelview matrix mode and the whole screen (effects put back what they change).
-    const ShadowState shadow = shadow_save();
-    start.gl.bound = shadow.bound_texture;
-    start.gl.texturing = shadow.texturing;
-    start.gl.matrix_mode = GL_MODELVIEW;
-    start.gl.viewport[2] = seek.viewport_w;
-    start.gl.viewport[3] = seek.viewport_h;
-    start.gl.sizes = copied;
-    return start;
-}
-
-void grid_survey_begin_here(const GridSurveyStart& start) {
-    seek = SeekRun{};
-    seek.rate_num = start.rate_num;
-    seek.rate_den = start.rate_den;
-    seek.viewport_w = start.viewport_w;
-    seek.viewport_h = start.viewport_h;
-    survey_begin_from(start.viewport_w, start.viewport_h, start.gl);
-    seek.mode = Mode::survey;
-    seek.survey_last = INT64_MAX;
-    seek.keys_muted = true;
-    clock_begin(seek.clock, ClockSource::surveying, 0);
-    survey_set_frame(0);
-}
-
-int64_t grid_survey_frame() {
-    return seek.frame;
-}
-
-void grid_survey_hand_back() {
-    seek.mode = Mode::off;
-    clock_put_aside(seek.clock);
-    seek.keys_muted = false;
-    // The surveyed run's music is not the viewer's.
-    seek.held_clip = nullptr;
-    gl_api_silence(false);
-    tell_gl_the_drawing_state();
-}
-
-int32_t seek_replay(int64_t from, SeekPlan plan, int64_t target) {
-    seek.held_clip = nullptr;
-    backend_frame_rate(seek.rate_num, seek.rate_den);
-    seek.shown = {target};
-    seek.whole = seek_frames_kept_whole(target);
-    dim_restart();
-    seek.plan_end = target;
-    seek.replay_end = target + 1;
-    seek.drawn = std::move(plan.drawn);
-    seek.drawn.resize(target + 1, false);
-    seek.needed = std::move(plan.needed);
-    seek.drawn[target] = true;
-    const uint32_t now = runtime_clock();
-    seek.mode = Mode::replay;
-    seek.frame = from;
-    uint32_t start_ms = 0;
-    if (backend_clock_follows_frames()) {
-        backend_set_frame(from);
-        clock_begin(seek.clock, ClockSource::following, 0);
-        start_ms = runtime_clock() - frames_ms(from);
-    } else {
-        clock_begin(seek.clock, ClockSource::replaying, now - frames_ms(from));
-        start_ms = seek.clock.origin_ms;
-    }
-    gl_api_silence(false);
-    tell_gl_the_drawing_state();
-    settle_replay_frame();
-    return static_cast<int32_t>(start_ms);
-}
-
-void seek_replay_skip_to(int64_t frame) {
-    if (seek.mode != Mode::replay || frame <= seek.frame) return;
-    seek.frame = frame;
-    if (backend_clock_follows_frames()) backend_set_frame(frame);
-    gl_api_silence(false);
-    tell_gl_the_drawing_state();
-    settle_replay_frame();
 }
 
 void hold_clock(bool held) {
