@@ -32,6 +32,7 @@
 #define glPushAttrib gl_api.PushAttrib
 #define glPopAttrib gl_api.PopAttrib
 #define glViewport gl_api.Viewport
+#define glScissor gl_api.Scissor
 #define glPixelStorei gl_api.PixelStorei
 
 #define glGenTextures gl_api.GenTextures

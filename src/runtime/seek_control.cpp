@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "gl/gl_table.h"
+#include "gl/gl.h"
 #include "gl/run_local.h"
 #include "media/audio_clip.h"
 #include "runtime/backend.h"
