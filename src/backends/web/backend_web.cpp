@@ -102,12 +102,8 @@ void backend_use_window(bool) {}
 // The page reads ?every-refresh itself.
 void backend_use_every_refresh(bool) {}
 
-// Emscripten's own, which Emscripten's EGL hands out too; the GL emulation's
-// entries among them.
-extern "C" void* emscripten_GetProcAddress(const char* name);
-
 void* backend_gl_proc(const char* name) {
-    return emscripten_GetProcAddress(name);
+    return canvas_gl_proc(name);
 }
 
 // The page's style hides the pointer over the canvas while it plays.

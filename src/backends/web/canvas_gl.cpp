@@ -1,9 +1,14 @@
+// The framebuffer entries' declarations, which the GL table itself never names.
+#define GL_GLEXT_PROTOTYPES
 #include "backends/web/canvas_gl.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cmath>
+#include <cstring>
+
+#include "gl/gl_entries.h"
 
 namespace {
 
@@ -11,6 +16,17 @@ constexpr const char* CANVAS = "#canvas";
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
 
 }  // namespace
+
+// WebGL2 has every entry the table loads, so they link directly: Emscripten's
+// own lookup by name would bring in every WebGL entry's JavaScript and a table
+// of their names in the wasm, for these few.
+void* canvas_gl_proc(const char* name) {
+#define LINKED(ret, entry, params, args) \
+    if (std::strcmp(name, "gl" #entry) == 0) return reinterpret_cast<void*>(&gl##entry);
+    GL_LOADED_ENTRIES(LINKED)
+#undef LINKED
+    return nullptr;
+}
 
 bool canvas_gl_open() {
     EmscriptenWebGLContextAttributes attributes;

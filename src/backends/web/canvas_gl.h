@@ -2,6 +2,8 @@
 // and WebGL interfaces, under its fixed-function GL emulation.
 #pragma once
 
+// The GL entries the GL table loads (gl/gl_entries.h), as linked.
+void* canvas_gl_proc(const char* name);
 // Makes the context current; false when the browser gives none.
 bool canvas_gl_open();
 void canvas_gl_close();
