@@ -12,19 +12,14 @@ set(ENV{PKG_CONFIG_LIBDIR} "$ENV{AFTERGLOW_WEB_LIBS}/lib/pkgconfig")
 include(${CMAKE_CURRENT_LIST_DIR}/static_libraries.cmake)
 
 static_library_target(PNG libpng)
-static_library_target(SDL2 sdl2)
-# Emscripten's own SDL stays out: by default it puts its SDL 1 headers on the
-# include path and its SDL 1 JavaScript into the link.
-target_compile_options(PkgConfig::SDL2 INTERFACE -sUSE_SDL=0)
-# SDL's audio code calls two JavaScript helpers of Emscripten's that only its
-# SDL 2 port would ask for. Their names start with '$', which no shell quoting
-# survives, so they go through a file, one a line.
-set(SDL2_JS_FUNCTIONS ${CMAKE_BINARY_DIR}/sdl2_js_functions.txt)
-file(WRITE ${SDL2_JS_FUNCTIONS} "$autoResumeAudioContext\n$dynCall\n")
-target_link_options(PkgConfig::SDL2 INTERFACE -sUSE_SDL=0
-  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${SDL2_JS_FUNCTIONS})
 static_library_target(VORBISFILE vorbisfile)
 set(OGG_VORBIS_LIBS PkgConfig::VORBISFILE)
+
+# No SDL: the page draws, keeps time and reads keys through Emscripten's own
+# HTML5 and WebGL interfaces. Emscripten's SDL 1 stays out too: by default it
+# puts its headers on the include path and its JavaScript into the link.
+add_compile_options(-sUSE_SDL=0)
+add_link_options(-sUSE_SDL=0)
 
 # GL comes with Emscripten itself (its libGL, chosen by the program's link
 # flags such as -sLEGACY_GL_EMULATION and -sMAX_WEBGL_VERSION).

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds zlib, libpng, libogg, libvorbis and SDL2 for the browser (static
+# Builds zlib, libpng, libogg and libvorbis for the browser (static
 # WebAssembly libraries, Debian's Emscripten) from Debian's own source packages
 # and prints the install prefix on the last line of standard output.
 #
@@ -33,7 +33,7 @@ export EM_CONFIG
 # (a pyenv shim, say) costs most of a second on every compiler call.
 export EMSDK_PYTHON=/usr/bin/python3
 
-fetch_sources zlib libpng1.6 libogg libvorbis libsdl2
+fetch_sources zlib libpng1.6 libogg libvorbis
 key_packages emscripten
 choose_prefix wasm32 "$0" "$here/debian-sources.sh" "$toolchain"
 reuse_finished_prefix
@@ -59,11 +59,4 @@ build_one libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECU
   -DPNG_HARDWARE_OPTIMIZATIONS=OFF
 build_one libogg -DINSTALL_DOCS=OFF
 build_one libvorbis
-# Only what the demo uses: video (canvas and WebGL through Emscripten's EGL),
-# events, timers and audio (Web Audio), without threads.
-build_one libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-  -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF \
-  -DSDL_RENDER=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
-  -DSDL_POWER=OFF -DSDL_FILESYSTEM=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILE=OFF \
-  -DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=OFF -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF
 finish_build

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/sdl/refresh_pacing.h"
+#include "backends/common/refresh_pacing.h"
 
 namespace {
 

@@ -84,9 +84,14 @@ class _QuietServer(http.server.ThreadingHTTPServer):
 
 
 @contextlib.contextmanager
-def served(folder):
-    """Serves folder on 127.0.0.1 at a free port; yields its base URL."""
-    handler = functools.partial(_QuietHandler, directory=folder)
+def served(folder, types=None):
+    """Serves folder on 127.0.0.1 at a free port, with the content types of
+    types ({'.wasm': ...}) over the usual ones; yields its base URL."""
+    handler_class = _QuietHandler
+    if types:
+        handler_class = type('_TypedHandler', (_QuietHandler,),
+                             {'extensions_map': {**_QuietHandler.extensions_map, **types}})
+    handler = functools.partial(handler_class, directory=folder)
     server = _QuietServer(('127.0.0.1', 0), handler)
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
@@ -394,9 +399,9 @@ def load_and_start(session, url, seconds=120):
 
 
 @contextlib.contextmanager
-def served_copy(dist, leave_out=None):
+def served_copy(dist, leave_out=None, types=None):
     """Serves a copy of dist, without leave_out if given, so that a case may
-    change it; yields its base URL."""
+    change it, with served's types; yields its base URL."""
     if not os.path.isfile(os.path.join(dist, 'index.html')):
         raise Failure('%s/index.html is missing (make web builds it)' % dist)
     with tempfile.TemporaryDirectory(prefix='afterglow-web-') as work:
@@ -404,7 +409,7 @@ def served_copy(dist, leave_out=None):
         shutil.copytree(dist, copy)
         if leave_out:
             os.remove(os.path.join(copy, leave_out))
-        with served(copy) as url:
+        with served(copy, types) as url:
             yield url
 
 

@@ -19,7 +19,8 @@ picture on the canvas), axe (axe-core's WCAG 2 A, AA and best-practice rules
 at the start screen, playing, paused and the end screen), assistive (the
 bar's slider and pause button in the accessibility tree, out of sight too,
 worked from the keyboard), frame_rate_once (the program's pacing rule not
-asked frame by frame).
+asked frame by frame), streams (the wasm fetched before afterglow.js and
+compiled as it arrives; served under another type, compiled once in).
 Each case serves its own copy of DIST_DIR on 127.0.0.1. Screenshots are written
 to the current folder as web-*.png.
 """
@@ -36,6 +37,7 @@ from web_controls import bar, controls  # noqa: E402
 from web_dim_flashes import dim_flashes  # noqa: E402
 from web_driver import Failure  # noqa: E402
 from web_failures import FAILURES, fails, lost_context  # noqa: E402
+from web_loading import streams  # noqa: E402
 from web_pacing import pacing  # noqa: E402
 from web_playing import no_sound, plays  # noqa: E402
 from web_sound import MUSIC, music  # noqa: E402
@@ -53,6 +55,7 @@ CASES = {
     'axe': axe_case,
     'assistive': assistive,
     'frame_rate_once': frame_rate_once,
+    'streams': streams,
 }
 
 

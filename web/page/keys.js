@@ -1,7 +1,7 @@
-// The viewer's keys, which the program reads through SDL (backend_web.cpp):
-// here they are kept from the browser (scrolling, a focused button) and show
-// the bar. Which keys are the viewer's and which act again while held is the
-// program's key table, asked by keyCode as SDL matches them. F is the page's
+// The viewer's keys, which the program reads on the window itself
+// (backend_web.cpp): here they are kept from the browser (scrolling, a focused
+// button) and show the bar. Which keys are the viewer's and which act again
+// while held is the program's key table, asked by keyCode. F is the page's
 // own: full screen needs the key's gesture. Before and after the run keys
 // belong to the page (Space on the start button is no pause).
 import { playing } from './screens.js';
@@ -24,7 +24,7 @@ function toggleFullScreen() {
   done.catch((error) => console.warn('afterglow: no full screen (' + error.message + ')'));
 }
 
-// On the window and capturing, so this runs before SDL's own listener.
+// On the window and capturing, so this runs before the program's listener.
 window.addEventListener('keydown', (event) => {
   if (!playing()) {
     event.stopImmediatePropagation();
@@ -36,13 +36,6 @@ window.addEventListener('keydown', (event) => {
     document.exitFullscreen().catch(() => {});
     return;
   }
-  // Tab moves the focus (to the bar's slider and pause button) and Enter
-  // presses a focused button: SDL would keep them from the browser, and the
-  // program has no use for them.
-  if (event.key === 'Tab' || event.key === 'Enter') {
-    event.stopImmediatePropagation();
-    return;
-  }
   const kind = viewerKey(event);
   if (!kind) return;
   event.preventDefault();
@@ -52,9 +45,4 @@ window.addEventListener('keydown', (event) => {
   }
   if (event.keyCode === KEY_F) toggleFullScreen();
   transport.poke();
-}, true);
-
-// A button acts on Enter's keypress, which SDL would keep from the browser too.
-window.addEventListener('keypress', (event) => {
-  if (playing() && event.key === 'Enter') event.stopImmediatePropagation();
 }, true);

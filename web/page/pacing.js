@@ -1,5 +1,5 @@
 // Pacing. How many refreshes a timeline frame takes is the program's rule
-// (backends/sdl/refresh_pacing.h, the window's too), asked with the refresh
+// (backends/common/refresh_pacing.h, the window's too), asked with the refresh
 // measured here and how far off that measure may be. Paced, frames are due
 // every period from the run's first refresh, and a refresh runs one when a
 // frame it has not shown is due (within a quarter refresh: timestamps

@@ -1,6 +1,5 @@
-// What the window and browser back ends share: both stand on SDL, whose clock,
-// pointer and GL loader behave alike in both. Their sound differs: the window
-// plays through the SDL mixer, the page through Web Audio of its own.
+// The window's clock, pointer and GL loader, from SDL; its sound is the SDL
+// mixer (audio_sdl.cpp).
 #include <SDL.h>
 
 #include "runtime/backend.h"

@@ -1,40 +1,33 @@
-// Browser back end: SDL2's Emscripten drivers on the page's canvas, a WebGL2
-// context under Emscripten's fixed-function emulation, and the page's own Web
-// Audio for sound (web/page.js): each clip is copied once into an AudioBuffer
-// and played by an AudioBufferSourceNode, which the audio thread feeds without
-// waiting on the main thread. The canvas fills the browser window (the page's
+// Browser back end: the page's canvas with a WebGL2 context under Emscripten's
+// fixed-function emulation (canvas_gl.cpp), the browser's clock and keys
+// through Emscripten's HTML5 interface, and the page's own Web Audio for sound
+// (page_sound.cpp). The canvas fills the browser window (the page's
 // style) and its drawing buffer follows that size, so the virtual screen is
 // letterboxed into whatever the window is; the page paces frames itself.
 // The viewer's keys and the page's transport bar (web/page.js) become playback
 // commands here; the bar itself is the page's, drawn over the canvas.
-#include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <cmath>
 #include <deque>
 #include <optional>
 #include <vector>
 
-#include "backends/sdl/held_picture.h"
-#include "backends/sdl/letterbox.h"
-#include "backends/sdl/refresh_pacing.h"
-#include "backends/sdl/transport_keys.h"
+#include "backends/common/held_picture.h"
+#include "backends/common/letterbox.h"
+#include "backends/common/refresh_pacing.h"
+#include "backends/common/transport_keys.h"
 #include "backends/web/browser_keys.h"
+#include "backends/web/canvas_gl.h"
 #include "gl/gl.h"
-#include "media/audio_clip.h"
 #include "runtime/backend.h"
 
 namespace {
 
-constexpr const char* CANVAS = "#canvas";
-
 struct Page {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
+    bool open = false;
     int escape_presses = 0;
-    std::vector<const AudioClip*> clips;  // by the page's number for each
     std::deque<TransportCommand> commands;
     bool holding = false;  // the viewer has used a control: keep each presented picture
     HeldPicture held;
@@ -48,72 +41,19 @@ void queue_command(TransportKind kind, double value, bool repeat) {
     queue_transport(page.commands, {kind, value}, repeat);
 }
 
-// The viewer's keys; web/page.js keeps the same ones from the browser.
-void queue_key(const SDL_Keysym& key, bool repeat) {
-    if (std::optional<TransportCommand> command = transport_key(key, repeat))
+// The viewer's keys, as they come; web/page/keys.js keeps the same ones from
+// the browser, and none while the page is not playing.
+EM_BOOL take_key(int, const EmscriptenKeyboardEvent* event, void*) {
+    const bool repeat = event->repeat;
+    const KeyPress press{
+        browser_key(static_cast<int>(event->keyCode), event->location == DOM_KEY_LOCATION_NUMPAD),
+        event->ctrlKey || event->altKey || event->metaKey};
+    if (press.key == Key::escape) {
+        if (!repeat) ++page.escape_presses;
+    } else if (std::optional<TransportCommand> command = transport_key(press, repeat)) {
         queue_command(command->kind, command->value, repeat);
-}
-
-// The drawing buffer at the canvas's displayed size in device pixels.
-void fit_canvas_to_window(int& out_w, int& out_h) {
-    double css_w = 0, css_h = 0;
-    emscripten_get_element_css_size(CANVAS, &css_w, &css_h);
-    double ratio = emscripten_get_device_pixel_ratio();
-    int want_w = static_cast<int>(std::lround(css_w * ratio));
-    int want_h = static_cast<int>(std::lround(css_h * ratio));
-    emscripten_get_canvas_element_size(CANVAS, &out_w, &out_h);
-    if (want_w > 0 && want_h > 0 && (want_w != out_w || want_h != out_h)) {
-        emscripten_set_canvas_element_size(CANVAS, want_w, want_h);
-        out_w = want_w;
-        out_h = want_h;
     }
-}
-
-void pump_events() {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (event.type != SDL_KEYDOWN) continue;
-        if (event.key.keysym.sym == SDLK_ESCAPE) {
-            if (!event.key.repeat) ++page.escape_presses;
-        } else {
-            queue_key(event.key.keysym, event.key.repeat != 0);
-        }
-    }
-}
-
-// The page's number for the clip, handing it over the first time: on the web
-// a clip is decoded whole while the page waits for its click, so every frame
-// below `ready` is final; blocks lost to damage stay silent. -1: no sound.
-int page_clip(const AudioClip* clip) {
-    auto known = std::find(page.clips.begin(), page.clips.end(), clip);
-    if (known != page.clips.end()) return static_cast<int>(known - page.clips.begin());
-    int number = EM_ASM_INT({ return Module.afterglowPage.sound.addClip($0, $1); }, clip->rate,
-                            static_cast<int>(clip->frames));
-    if (number < 0) return -1;
-    const int64_t ready = clip->ready.load(std::memory_order_acquire);
-    std::vector<float> left(CLIP_BLOCK_FRAMES), right(CLIP_BLOCK_FRAMES);
-    for (int64_t first = 0; first < ready; first += CLIP_BLOCK_FRAMES) {
-        const int16_t* block =
-            clip->shared_blocks[static_cast<size_t>(first / CLIP_BLOCK_FRAMES)].load(
-                std::memory_order_acquire);
-        if (!block) continue;
-        const int64_t count = std::min(CLIP_BLOCK_FRAMES, ready - first);
-        // As SDL converts for Web Audio.
-        for (int64_t i = 0; i < count; ++i) {
-            left[i] = block[2 * i] / 32768.0f;
-            right[i] = block[2 * i + 1] / 32768.0f;
-        }
-        EM_ASM(
-            {
-                Module.afterglowPage.sound.fillClip($0, $1,
-                                                    HEAPF32.subarray($2 >> 2, ($2 >> 2) + $4),
-                                                    HEAPF32.subarray($3 >> 2, ($3 >> 2) + $4));
-            },
-            number, static_cast<int>(first), left.data(), right.data(), static_cast<int>(count));
-    }
-    page.clips.resize(std::max<size_t>(page.clips.size(), number + 1));
-    page.clips[number] = clip;
-    return number;
+    return EM_FALSE;
 }
 
 }  // namespace
@@ -123,26 +63,32 @@ void backend_use_window(bool) {}
 // The page reads ?every-refresh itself.
 void backend_use_every_refresh(bool) {}
 
-bool backend_open(int width, int height, std::string& error) {
+void* backend_gl_proc(const char* name) {
+    return canvas_gl_proc(name);
+}
+
+// The page's style hides the pointer over the canvas while it plays.
+void backend_hide_pointer() {}
+
+uint32_t backend_millisecs() {
+    return static_cast<uint32_t>(emscripten_get_now());
+}
+
+// A real clock goes on by itself while frames pass unshown.
+void backend_skip_frame() {}
+
+bool backend_clock_follows_frames() {
+    return false;
+}
+
+void backend_set_frame(int64_t) {}
+
+bool backend_open(int, int, std::string& error) {
     error = "Unable to create graphics";
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) return false;
-    // WebGL2 (blits, RGB8 render buffers); no antialiasing, which WebGL would
-    // refuse as a blit target, and no alpha, so the page never shows through.
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-    page.window = SDL_CreateWindow("afterglow", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                   width, height, SDL_WINDOW_OPENGL);
-    if (page.window) page.context = SDL_GL_CreateContext(page.window);
-    if (!page.context) {
-        backend_close();
-        return false;
-    }
+    if (!canvas_gl_open()) return false;
+    page.open = true;
     page.escape_presses = 0;
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, take_key);
     int out_w = 0, out_h = 0;
     fit_canvas_to_window(out_w, out_h);
     glClearColor(0, 0, 0, 1);
@@ -153,11 +99,10 @@ bool backend_open(int width, int height, std::string& error) {
 
 void backend_close() {
     backend_stop_sounds();
-    if (page.context) SDL_GL_DeleteContext(page.context);
-    if (page.window) SDL_DestroyWindow(page.window);
-    page.context = nullptr;
-    page.window = nullptr;
-    SDL_Quit();
+    if (page.open)
+        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+    page.open = false;
+    canvas_gl_close();
 }
 
 // The browser shows the canvas when control returns to it; nothing to swap.
@@ -170,7 +115,6 @@ void backend_present(unsigned framebuffer, int width, int height) {
 }
 
 int backend_take_presses(int key) {
-    pump_events();
     if (key != 27) return 0;
     int presses = page.escape_presses;
     page.escape_presses = 0;
@@ -185,27 +129,11 @@ void backend_frame_rate(int64_t& num, int64_t& den) {
     den = EM_ASM_INT({ return Module.afterglowPage.frameRate()[1]; });
 }
 
-void backend_play(const AudioClip* clip, int64_t start_frame) {
-    if (!clip || start_frame >= clip->frames) return;
-    int number = page_clip(clip);
-    if (number < 0) return;
-    EM_ASM({ Module.afterglowPage.sound.play($0, $1); }, number,
-           static_cast<int>(std::max<int64_t>(start_frame, 0)));
-}
-
-void backend_stop_sounds() {
-    EM_ASM(Module.afterglowPage.sound.stopAll());
-}
-
-void backend_pause_sounds(bool paused) {
-    EM_ASM({ Module.afterglowPage.sound.freeze($0); }, paused);
-}
-
 // The page paces its frames by the window's rule, given the refresh it has
 // measured: field 0 and 1 the frame rate as num / den, 2 and 3 the least and
 // most refreshes a frame is shown for.
 extern "C" EMSCRIPTEN_KEEPALIVE int afterglow_pacing(double refresh_hz, double uncertainty_hz,
-                                                    int every_refresh, int field) {
+                                                     int every_refresh, int field) {
     const RefreshPacing pacing = pacing_for_refresh(refresh_hz, uncertainty_hz, every_refresh != 0);
     const int64_t fields[] = {pacing.fps_num, pacing.fps_den, pacing.refreshes_least,
                               pacing.refreshes_most};
@@ -227,7 +155,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void afterglow_seek_fraction(double fraction) {
 }
 
 bool backend_take_command(TransportCommand& command) {
-    pump_events();
     if (page.commands.empty()) return false;
     // The first command waits one frame: from now on each presented picture is
     // kept, so a pause has one to show again.

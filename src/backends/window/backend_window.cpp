@@ -5,8 +5,10 @@
 //   swap_pacing.cpp    swaps that keep the timeline's rate on any display
 //   viewer_input.cpp   keys and mouse as commands; when the bar and pointer show
 //   transport_bar.cpp  the bar drawn over the presented picture
-//   backends/sdl/      what it shares with the page: clock, letterbox,
-//                      playback keys, the held picture; and the SDL mixer
+//   sdl_keys.cpp       SDL's keys in the program's own codes
+//   backends/common/   what it shares with the page: letterbox, pacing rule,
+//                      playback keys, the held picture
+//   backends/sdl/      SDL's clock, pointer and GL loader; the SDL mixer
 #include <SDL.h>
 
 #include <csignal>
@@ -14,8 +16,8 @@
 #include <string>
 
 #include "backends/sdl/audio_sdl.h"
-#include "backends/sdl/held_picture.h"
-#include "backends/sdl/letterbox.h"
+#include "backends/common/held_picture.h"
+#include "backends/common/letterbox.h"
 #include "backends/window/swap_pacing.h"
 #include "backends/window/viewer_input.h"
 #include "backends/window/window_open.h"

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "backends/sdl/letterbox.h"
+#include "backends/common/letterbox.h"
 
 struct BarLayout {
     int x0, y0, x1, y1;      // the strip, GL window coordinates (y up)

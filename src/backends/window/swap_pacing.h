@@ -1,4 +1,4 @@
-// How the window's swaps keep the timeline's rate (backends/sdl/refresh_pacing.h
+// How the window's swaps keep the timeline's rate (backends/common/refresh_pacing.h
 // gives the rate). Where swaps wait for the retrace, a frame is swapped again
 // until the refresh at which the next one is due; where they do not, frames are
 // paced on the clock instead.
@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "backends/sdl/refresh_pacing.h"
+#include "backends/common/refresh_pacing.h"
 
 struct SwapPacing {
     RefreshPacing rate;

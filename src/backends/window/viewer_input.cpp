@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "backends/sdl/letterbox.h"
-#include "backends/sdl/transport_keys.h"
+#include "backends/common/letterbox.h"
+#include "backends/common/transport_keys.h"
+#include "backends/window/sdl_keys.h"
 #include "backends/window/transport_bar.h"
 
 namespace {
@@ -39,7 +40,7 @@ void show_bar_a_while(Viewer& viewer) {
 }
 
 bool take_transport_key(Viewer& viewer, const SDL_KeyboardEvent& key) {
-    std::optional<TransportCommand> command = transport_key(key.keysym, key.repeat != 0);
+    std::optional<TransportCommand> command = transport_key(sdl_key_press(key.keysym), key.repeat != 0);
     if (command) queue_transport(viewer.commands, *command, key.repeat != 0);
     return command.has_value();
 }

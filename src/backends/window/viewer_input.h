@@ -9,7 +9,7 @@
 #include <deque>
 #include <vector>
 
-#include "backends/sdl/held_picture.h"
+#include "backends/common/held_picture.h"
 #include "backends/window/bar_layout.h"
 #include "runtime/backend.h"
 

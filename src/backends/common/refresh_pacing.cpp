@@ -1,4 +1,4 @@
-#include "backends/sdl/refresh_pacing.h"
+#include "backends/common/refresh_pacing.h"
 
 #include <cmath>
 

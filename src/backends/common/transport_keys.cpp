@@ -1,40 +1,41 @@
-#include "backends/sdl/transport_keys.h"
+#include "backends/common/transport_keys.h"
 
 #include <algorithm>
 
-std::optional<TransportCommand> transport_key(const SDL_Keysym& key, bool repeat) {
+Key digit_key(int digit) {
+    return static_cast<Key>(static_cast<int>(Key::digit_0) + digit);
+}
+
+std::optional<TransportCommand> transport_key(const KeyPress& press, bool repeat) {
     using enum TransportKind;
-    if (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return std::nullopt;
-    switch (key.sym) {
-        case SDLK_LEFT:
+    if (press.command_modifier) return std::nullopt;
+    switch (press.key) {
+        case Key::left:
             return TransportCommand{jump_by_ms, -5000};
-        case SDLK_RIGHT:
+        case Key::right:
             return TransportCommand{jump_by_ms, 5000};
-        case SDLK_COMMA:
+        case Key::comma:
             return TransportCommand{step_back};
-        case SDLK_PERIOD:
+        case Key::period:
             return TransportCommand{step_forward};
         default:
             break;
     }
     if (repeat) return std::nullopt;
-    const SDL_Keycode sym = key.sym;
-    if (sym >= SDLK_0 && sym <= SDLK_9) return TransportCommand{jump_to_fraction, (sym - SDLK_0) / 10.0};
-    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9)
-        return TransportCommand{jump_to_fraction, (sym - SDLK_KP_1 + 1) / 10.0};
-    switch (sym) {
-        case SDLK_KP_0:
-        case SDLK_HOME:
+    const int digit = static_cast<int>(press.key) - static_cast<int>(Key::digit_0);
+    if (digit >= 0 && digit <= 9) return TransportCommand{jump_to_fraction, digit / 10.0};
+    switch (press.key) {
+        case Key::home:
             return TransportCommand{jump_to_fraction, 0};
-        case SDLK_SPACE:
+        case Key::space:
             return TransportCommand{toggle_pause};
-        case SDLK_PAGEUP:
+        case Key::page_up:
             return TransportCommand{previous_scene};
-        case SDLK_PAGEDOWN:
+        case Key::page_down:
             return TransportCommand{next_scene};
-        case SDLK_l:
+        case Key::l:
             return TransportCommand{toggle_loop};
-        case SDLK_d:
+        case Key::d:
             return TransportCommand{toggle_dim_flashes};
         default:
             return std::nullopt;

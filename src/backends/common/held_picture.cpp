@@ -1,4 +1,4 @@
-#include "backends/sdl/held_picture.h"
+#include "backends/common/held_picture.h"
 
 void hold_picture(HeldPicture& held, int width, int height) {
     if (held.framebuffer == 0 || held.width != width || held.height != height) {

@@ -1,4 +1,4 @@
-#include "backends/sdl/letterbox.h"
+#include "backends/common/letterbox.h"
 
 #include "gl/gl.h"
 
