@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "gl/colour_framebuffer.h"
 #include "gl/gl.h"
 #include "gl/run_local.h"
 #include "runtime/backend.h"
@@ -85,18 +86,7 @@ void make_gl_objects(int width, int height) {
     dim.height = height;
     dim.tex_w = texture_side(width);
     dim.tex_h = texture_side(height);
-    GLint renderbuffer = 0;
-    glGetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer);
-    if (dim.framebuffer == 0) {
-        glGenFramebuffers(1, &dim.framebuffer);
-        glGenRenderbuffers(1, &dim.color_buffer);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, dim.color_buffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, dim.framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                              dim.color_buffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(renderbuffer));
+    colour_framebuffer_storage(dim.framebuffer, dim.color_buffer, GL_FRAMEBUFFER, width, height);
     // Another size or rate (rare) makes them afresh; the old ones are left.
     dim.kept.assign(static_cast<size_t>(frames_in_span()), Kept{});
     for (Kept& k : dim.kept) {

@@ -2,6 +2,7 @@
 // object of the virtual screen size, which flip presents.
 #include <string>
 
+#include "gl/colour_framebuffer.h"
 #include "gl/gl.h"
 #include "runtime/backend.h"
 #include "runtime/dim_flashes.h"
@@ -23,13 +24,8 @@ struct Screen {
 Screen screen;
 
 bool create_virtual_screen(int width, int height) {
-    glGenFramebuffers(1, &screen.framebuffer);
-    glGenRenderbuffers(1, &screen.color_buffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, screen.color_buffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, screen.framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                              screen.color_buffer);
+    colour_framebuffer_storage(screen.framebuffer, screen.color_buffer, GL_FRAMEBUFFER, width,
+                               height);
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
