@@ -34,7 +34,14 @@ run_target() {
 }
 
 # Pictures up to the largest generated one; music cut to its first pages, so
-# each run decodes a few seconds of sound rather than the whole track.
-run_target picture 200000 "$data"/*.png
-run_target music 16384 "$data"/house.ogg
+# each run decodes a few seconds of sound rather than the whole track. Side by
+# side: each fuzzer keeps to one core.
+run_target picture 200000 "$data"/*.png &
+picture=$!
+run_target music 16384 "$data"/house.ogg &
+music=$!
+failed=0
+wait $picture || failed=1
+wait $music || failed=1
+[ $failed = 0 ] || exit 1
 echo "fuzzing: no crash, leak, timeout or out-of-memory"

@@ -271,6 +271,43 @@ TEST_F(Render, AStretchFromALateStartIsTheWholeRunsStretch) {
         EXPECT_EQ(read_file(seeked / name), read_file(replayed / name)) << name << " differs";
 }
 
+// --frame-hashes names each picture by the frame of its reading, also after a
+// jump while playing: a start time, a jump a second back, then on to the end,
+// every picture the one the run without the jump shows at that frame.
+TEST_F(Render, FrameHashesFollowAJumpBackToTheEnd) {
+    fs::path jumped = folder / "jumped.txt", straight = folder / "straight.txt";
+    ASSERT_EQ(render({"--frame-hashes", jumped.string(), "--fps", "10", "--from", "150", "--jump",
+                      "152,151"})
+                  .status,
+              0);
+    Finished done = render({"--frame-hashes", straight.string(), "--fps", "10", "--from", "150"});
+    ASSERT_EQ(done.status, 0) << done.err;
+    auto pictures = [](const fs::path& file) {
+        std::vector<std::pair<int64_t, std::string>> out;
+        for (const std::string& line : lines(read_file(file))) {
+            if (line[0] == '#') continue;
+            std::vector<std::string> fields = words(line);
+            EXPECT_EQ(fields.size(), 3u) << line;
+            EXPECT_EQ(fields.at(0), "10/1") << line;
+            out.emplace_back(std::stoll(fields.at(1)), fields.at(2));
+        }
+        return out;
+    };
+    std::map<int64_t, std::string> expected;
+    for (const auto& [frame, hash] : pictures(straight)) expected[frame] = hash;
+    ASSERT_EQ(expected.begin()->first, 1500);
+    ASSERT_EQ(expected.rbegin()->first, 1589);
+    std::vector<int64_t> frames;
+    for (const auto& [frame, hash] : pictures(jumped)) {
+        frames.push_back(frame);
+        EXPECT_EQ(hash, expected[frame]) << "frame " << frame;
+    }
+    std::vector<int64_t> shown;
+    for (int64_t f = 1500; f <= 1520; ++f) shown.push_back(f);
+    for (int64_t f = 1510; f <= 1589; ++f) shown.push_back(f);
+    EXPECT_EQ(frames, shown);
+}
+
 // --- scene log and benchmark ----------------------------------------------
 
 struct LogRow {
@@ -382,6 +419,13 @@ TEST_F(Render, BadCommandLinesFailWithOneLineAndWriteNothing) {
         {"--video", video, "--colour"},
         {"--video", video, "stray"},
         {"--video", (folder / "missing" / "out.mp4").string()},
+        {"--frame-hashes", (folder / "h.txt").string(), "--jump", "3"},
+        {"--frame-hashes", (folder / "h.txt").string(), "--jump", "3,x"},
+        {"--frames", frames, "--jump", "5,4"},
+        {"--frame-hashes", (folder / "h.txt").string(), "--jump", "5,4", "--to", "8"},
+        {"--frame-hashes", (folder / "h.txt").string(), "--from", "6", "--jump", "5,4"},
+        {"--frame-hashes", (folder / "h.txt").string(), "--video", video},
+        {"--flash-report", (folder / "r.txt").string(), "--jump", "5,4"},
     };
     for (const auto& args : cases) {
         std::string shown;
@@ -398,7 +442,7 @@ TEST_F(Render, HelpNamesEveryOption) {
     Finished done = render({"--help"});
     EXPECT_EQ(done.status, 0);
     for (const char* option : {"--video", "--frames", "--at", "--log", "--bench", "--flash-report",
-                               "--fps", "--from", "--to"})
+                               "--frame-hashes", "--jump", "--fps", "--from", "--to"})
         EXPECT_NE(done.out.find(option), std::string::npos) << option;
 }
 

@@ -14,6 +14,7 @@
 #include "png_file.h"
 #include "progress.h"
 #include "render_job.h"
+#include "runtime/dim_flashes.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -44,10 +45,13 @@ std::string flash_plot_path(const std::string& report_path) {
 FlashJob::FlashJob(RenderOptions options)
     : options_(std::move(options)),
       report_(options_.flash_report),
-      plot_(flash_plot_path(options_.flash_report)) {}
+      plot_(flash_plot_path(options_.flash_report)) {
+    if (!options_.frame_hashes.empty())
+        hashes_ = std::make_unique<FrameHashes>(options_.frame_hashes);
+}
 
 bool FlashJob::prepare(std::string& error) {
-    return report_.create(error) && plot_.create(error);
+    return report_.create(error) && plot_.create(error) && (!hashes_ || hashes_->prepare(error));
 }
 
 int FlashJob::analyse(FrameRate fps, RateResult& result) {
@@ -66,6 +70,7 @@ int FlashJob::analyse(FrameRate fps, RateResult& result) {
     OffscreenConfig config;
     config.fps_num = fps.num;
     config.fps_den = fps.den;
+    auto analysed = [&](int64_t frame) { return !last || frame <= *last; };
     config.on_frame = [&](int64_t frame, const uint8_t* rgb, int width, int height) {
         if (frame < first || !failure_.empty() || interrupted()) return;
         if (width != SCREEN_WIDTH || height != SCREEN_HEIGHT) {
@@ -73,18 +78,26 @@ int FlashJob::analyse(FrameRate fps, RateResult& result) {
                 "unexpected screen size " + std::to_string(width) + "x" + std::to_string(height);
             return;
         }
+        if (hashes_) {
+            const auto ms = static_cast<int32_t>(offscreen_frame_ms(frame, fps.num, fps.den));
+            const bool dimmed = dim_flashes_on() && dim_strength_at(ms) > 0;
+            hashes_->add(fps, frame, picture_hash(rgb, size_t{SCREEN_WIDTH} * SCREEN_HEIGHT * 3),
+                         dimmed);
+        }
+        if (!analysed(frame)) return;
         finder.add_frame(rgb);
         ++fed;
     };
     offscreen_configure(config);
 
     int64_t end_ms = end_second(timeline().back().end_b) * 1000;
-    Progress progress(last ? *last + 1 : first_frame_at(end_ms, fps));
+    const bool to_the_end = hashes_ != nullptr;
+    Progress progress(last && !to_the_end ? *last + 1 : first_frame_at(end_ms, fps));
     auto end_of_frame = [&](const FrameRecord& record) {
         int64_t frame = offscreen_frame_index() - 1;  // the index has moved on to the next
-        if (frame >= first) result.scenes.push_back(record.scene);
+        if (frame >= first && analysed(frame)) result.scenes.push_back(record.scene);
         progress.update(frame + 1);
-        if ((last && frame >= *last) || interrupted() || !failure_.empty())
+        if ((last && frame >= *last && !to_the_end) || interrupted() || !failure_.empty())
             offscreen_reschedule_keys({{offscreen_frame_index(), KEY_ESCAPE}});
     };
     std::vector<int32_t> seek;
@@ -106,7 +119,7 @@ bool FlashJob::write(const std::vector<RateResult>& rates, std::string& error) {
     return write_text(report_.temporary_path(), flash_report_text(rates, options_.dim_flashes), error) &&
            write_rgb_png(plot_.temporary_path(), plot.rgb.data(), plot.width, plot.height, 1,
                          error) &&
-           report_.commit(error) && plot_.commit(error);
+           (!hashes_ || hashes_->commit(error)) && report_.commit(error) && plot_.commit(error);
 }
 
 int FlashJob::run() {
@@ -132,5 +145,8 @@ int FlashJob::run() {
     }
     std::printf("%s\nreport: %s\nplot: %s\n", flash_summary(rates).c_str(),
                 options_.flash_report.c_str(), flash_plot_path(options_.flash_report).c_str());
+    if (hashes_)
+        std::printf("frame hashes: %s (%lld pictures)\n", options_.frame_hashes.c_str(),
+                    static_cast<long long>(hashes_->count()));
     return 0;
 }

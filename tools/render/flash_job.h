@@ -1,12 +1,16 @@
 // --flash-report: the demo run once per frame rate (60 and 85 frames/s unless
 // --fps names one), as --frames runs it, every frame read back and fed to the
 // flash analysis; the report and its plot are written whole or not at all.
+// With --frame-hashes, each rate's run goes on past --to to the end of the
+// timeline, every picture hashed.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "flash_report.h"
+#include "frame_hashes.h"
 #include "options.h"
 #include "output_file.h"
 
@@ -21,6 +25,7 @@ class FlashJob {
   private:
     RenderOptions options_;
     OutputFile report_, plot_;
+    std::unique_ptr<FrameHashes> hashes_;  // with --frame-hashes
     std::string failure_;
 
     int analyse(FrameRate fps, RateResult& result);

@@ -73,10 +73,23 @@ struct Parser {
         return true;
     }
 
+    bool jump(const std::string& text) {
+        std::vector<std::string> parts = split(text, ',');
+        RenderOptions::Jump jump{};
+        if (parts.size() != 2 || !parse_seconds(parts[0]) || !parse_seconds(parts[1]))
+            return fail("--jump wants two times, where and to where: such as 97,96.5");
+        jump.at_ms = *parse_seconds(parts[0]);
+        jump.to_ms = *parse_seconds(parts[1]);
+        options.jump = jump;
+        return true;
+    }
+
     bool apply(const std::string& name, const std::string& value) {
         if (name == "--video") return options.video_path = absolute_path(value), true;
         if (name == "--frames") return options.frames_dir = absolute_path(value), true;
         if (name == "--flash-report") return options.flash_report = absolute_path(value), true;
+        if (name == "--frame-hashes") return options.frame_hashes = absolute_path(value), true;
+        if (name == "--jump") return jump(value);
         if (name == "--at") return stills(value);
         if (name == "--from") return seconds(name, value, options.from_ms);
         if (name == "--to") {
@@ -115,8 +128,11 @@ struct Parser {
     }
 
     bool flash_combination(bool pictures) {
-        if (pictures || options.bench || options.log || scale_given || !options.stills.empty())
-            return fail("--flash-report takes only --fps, --from, --to, --no-seek and --dim-flashes");
+        if (pictures || options.bench || options.log || scale_given || !options.stills.empty() ||
+            options.jump)
+            return fail(
+                "--flash-report takes only --fps, --from, --to, --no-seek, --dim-flashes and "
+                "--frame-hashes");
         if (options.to_ms && *options.to_ms <= options.from_ms)
             return fail("--to must be later than --from");
         if (std::filesystem::path(options.flash_report).extension() == ".png")
@@ -126,14 +142,23 @@ struct Parser {
 
     bool check_combination() {
         bool video = !options.video_path.empty(), frames = !options.frames_dir.empty();
+        bool hashes = !options.frame_hashes.empty();
         if (video && frames) return fail("give either --video or --frames, not both");
         if (!options.flash_report.empty()) return flash_combination(video || frames);
+        if (hashes && (video || frames || options.bench))
+            return fail("--frame-hashes is an output of its own: leave out --video, --frames and --bench");
+        if (options.jump && !hashes)
+            return fail("--jump needs --frame-hashes: the frames after a jump are not the grid's in order");
+        if (options.jump && (options.to_ms || options.jump->at_ms < options.from_ms))
+            return fail("--jump runs on to the end, from a time after --from: leave out --to");
         if (options.bench && (video || frames))
             return fail("--bench renders without writing; leave out --video and --frames");
         if (!options.stills.empty() && !frames) return fail("--at needs --frames DIR");
         if (scale_given && !video && !frames) return fail("--scale needs --video or --frames");
-        if (!video && !frames && !options.log && !options.bench)
-            return fail("nothing to do: give --video, --frames, --log, --bench or --flash-report");
+        if (!video && !frames && !hashes && !options.log && !options.bench)
+            return fail(
+                "nothing to do: give --video, --frames, --frame-hashes, --log, --bench or "
+                "--flash-report");
         if (options.to_ms && *options.to_ms <= options.from_ms)
             return fail("--to must be later than --from");
         for (const StillRequest& still : options.stills) {
@@ -227,7 +252,8 @@ ParsedOptions parse_options(std::span<const std::string> args) {
 const char* usage_text() {
     return R"(Usage: afterglow-render OUTPUT [--fps R] [--scale N] [--from S] [--to S] [--log]
        afterglow-render --bench [--fps R] [--from S] [--to S] [--log]
-       afterglow-render --flash-report FILE [--fps R] [--from S] [--to S]
+       afterglow-render --flash-report FILE [--fps R] [--from S] [--to S] [--frame-hashes FILE]
+       afterglow-render --frame-hashes FILE [--fps R] [--from S] [--jump S,T]
        (any of them with --no-seek and --dim-flashes)
        afterglow-render --bench-jumps | --bench-loop N R
 
@@ -256,8 +282,19 @@ Output (one of):
                      alone it fast-forwards the whole timeline (nothing drawn).
   --bench            Render without read-back or writing and print per-scene
                      milliseconds per frame (median, max) and the wall time.
+  --frame-hashes FILE
+                     Write a line per picture shown: the rate, its frame and a
+                     64-bit hash of its pixels ("dimmed" after one the dimming
+                     composed), for comparing runs picture for picture. With
+                     --flash-report too, every frame of each rate from --from
+                     to the end of the timeline, past --to (which bounds the
+                     report only).
+  --jump S,T         With --frame-hashes: once the frame at S seconds is shown,
+                     jump to T seconds while playing, as the viewer's keys do,
+                     and play on to the end.
 
-Flashes (alone, or with --fps, --from, --to, --no-seek, --dim-flashes):
+Flashes (alone, or with --fps, --from, --to, --no-seek, --dim-flashes,
+--frame-hashes):
   --flash-report FILE
                      Read back every frame and measure its flashes against the
                      WCAG 2.3.1 general and red flash thresholds; without --fps

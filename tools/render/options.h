@@ -23,11 +23,17 @@ struct RenderOptions {
     std::string frames_dir;  // made absolute by the parser
     std::vector<StillRequest> stills;
     std::string flash_report;  // made absolute by the parser
+    std::string frame_hashes;  // made absolute by the parser
     FrameRate fps;
     bool fps_given = false;
     int scale = 1;  // each demo pixel becomes scale x scale in the video or stills
     int64_t from_ms = 0;
     std::optional<int64_t> to_ms;
+    // --jump: once the frame at `at_ms` is shown, a jump while playing to `to_ms`.
+    struct Jump {
+        int64_t at_ms, to_ms;
+    };
+    std::optional<Jump> jump;
     bool log = false;
     bool bench = false;
     bool no_seek = false;  // draw every frame from the start

@@ -10,7 +10,9 @@
 #include "app/demo.h"
 #include "backends/offscreen/offscreen.h"
 #include "interrupt.h"
+#include "app/playback.h"
 #include "png_file.h"
+#include "runtime/dim_flashes.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -61,6 +63,8 @@ RenderJob::RenderJob(RenderOptions options)
         last_frame_ = last_frame_ ? std::min(*last_frame_, before_to) : before_to;
     }
     progress_ = Progress(expected_frames());
+    if (!options_.frame_hashes.empty())
+        hashes_ = std::make_unique<FrameHashes>(options_.frame_hashes);
 }
 
 int32_t RenderJob::frame_ms(int64_t frame) const {
@@ -101,6 +105,7 @@ bool RenderJob::prepare(std::string& error) {
             return false;
         }
     }
+    if (hashes_ && !hashes_->prepare(error)) return false;
     if (!video()) return true;
     std::string music = music_beside_program();
     if (!std::filesystem::exists(music)) {
@@ -124,15 +129,34 @@ bool RenderJob::prepare(std::string& error) {
     return ffmpeg_.start(encoding, error);
 }
 
+// The jump a viewer would make once the frame at --jump's first time is shown:
+// the pictures before it are those from the start (or from frame 0).
+std::vector<ScriptedCommand> RenderJob::jump_commands() const {
+    if (!options_.jump) return {};
+    const int64_t at = first_frame_at(options_.jump->at_ms, options_.fps);
+    const int64_t first_shown = options_.no_seek ? 0 : first_written_;
+    const double by = static_cast<double>(options_.jump->to_ms - frame_ms(at));
+    return {{at - first_shown + 1, {TransportKind::jump_by_ms, by}}};
+}
+
 int RenderJob::run() {
     OffscreenConfig config;
     config.fps_num = options_.fps.num;
     config.fps_den = options_.fps.den;
     // Read-back only when something is written: --bench and --log draw without it.
-    if (video() || frames())
+    if (hashes_) {
+        config.on_frame = [this](int64_t frame, const uint8_t* rgb, int width, int height) {
+            if (frame < first_written_ || interrupted()) return;
+            unmatched_hash_ = picture_hash(rgb, static_cast<size_t>(width) * height * 3);
+        };
+    } else if (video() || frames()) {
         config.on_frame = [this](int64_t frame, const uint8_t* rgb, int width, int height) {
             take_frame(frame, rgb, width, height);
         };
+    }
+    config.commands = jump_commands();
+    // A jump is worked out as the viewer's is, with the run surveyed beside it.
+    if (options_.jump) playback_surveys_on_thread(true);
     offscreen_configure(config);
     watch_for_interrupt();
 
@@ -204,6 +228,14 @@ void RenderJob::end_of_frame(const FrameRecord& record) {
         previous_frame_end_ = now;
         if (frame == 0) first_frame_ms_ = draw_ms;  // includes start-up: kept apart
     }
+    if (unmatched_hash_) {
+        // After a jump the run's frames are not the grid's in order: the
+        // reading the frame drew with names it.
+        const bool dimmed = dim_flashes_on() && dim_strength_at(record.drawn_ms) > 0;
+        hashes_->add(options_.fps, first_frame_at(record.drawn_ms, options_.fps), *unmatched_hash_,
+                     dimmed);
+        unmatched_hash_.reset();
+    }
     spans_.add(frame, record, timed && frame > 0 ? draw_ms : -1);
     progress_.update(frame + 1);
     bool reached_end = last_frame_ && frame >= *last_frame_;
@@ -226,7 +258,17 @@ int RenderJob::finish(int demo_status) {
     }
     if (video()) return finish_video();
     if (frames()) return finish_frames();
+    if (hashes_) return finish_hashes();
     return 0;
+}
+
+int RenderJob::finish_hashes() {
+    std::string error = failure_;
+    if (error.empty() && hashes_->count() == 0)
+        error = "the demo ended before --from; nothing written";
+    if (error.empty() && hashes_->commit(error)) return 0;
+    say(error);
+    return EXIT_FAILED;
 }
 
 int RenderJob::finish_video() {

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "app/timeline.h"
+#include "backends/offscreen/offscreen.h"
 #include "background_writer.h"
 #include "ffmpeg_pipe.h"
+#include "frame_hashes.h"
 #include "options.h"
 #include "output_file.h"
 #include "progress.h"
@@ -48,6 +50,9 @@ class RenderJob {
     std::vector<std::string> stills_written_;
     std::string failure_;  // set in the middle of the run; stops it
 
+    std::unique_ptr<FrameHashes> hashes_;  // with --frame-hashes
+    std::optional<uint64_t> unmatched_hash_;  // the picture whose frame record comes next
+
     // Declared after ffmpeg_ so it stops writing into the pipe before that closes.
     BackgroundWriter writer_;
 
@@ -61,11 +66,13 @@ class RenderJob {
     int64_t expected_frames() const;
     int32_t frame_ms(int64_t frame) const;
     std::vector<int32_t> seek_ms() const;
+    std::vector<ScriptedCommand> jump_commands() const;
     void take_frame(int64_t frame, const uint8_t* rgb, int width, int height);
     void write_png_frame(const std::string& name, const uint8_t* rgb, int width, int height);
     void end_of_frame(const FrameRecord& record);
     int finish(int demo_status);
     int finish_video();
     int finish_frames();
+    int finish_hashes();
     void print_reports(double wall_seconds);
 };
