@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a make target needs, and nothing more:
 #   install-deps.sh run    building and running the demo
-#   install-deps.sh test   also the offscreen renderer, the test suite and its X server
+#   install-deps.sh test   also the offscreen renderer, the test suite, its X server
+#                          and a compiler cache
 #   install-deps.sh checked   clang and its sanitizer runtimes, for the fuzz targets
 #                             and the sanitizer build (with run and test)
 #   install-deps.sh windows  the mingw-w64 cross toolchain, Wine, and the Debian
@@ -32,11 +33,13 @@ run_packages=(
   libgl-dev libgl1-mesa-dri libglx-mesa0
   libfreetype-dev fonts-dejavu-core
 )
+# ccache: the builds in fresh folders (CI's clean clone, the checked builds)
+# compile only what changed.
 test_packages=(
   libegl-dev libegl-mesa0
   libgtest-dev libgmock-dev
   xvfb xdotool x11-utils openbox
-  ffmpeg
+  ffmpeg ccache
 )
 checked_packages=(
   clang-14 libclang-rt-14-dev llvm-14
