@@ -3,9 +3,12 @@
 #                the web folder, the Linux tarball and the Debian roots it is tested
 #                in included), then run the whole suite (under its own X server
 #                when there is no display) but the whole-demo flash report
+# make test-build  the same without running the suite
 # make flash-check  the committed flash report and its plot against the whole
 #                demo read back at 60 and 85 frames/s (about half an hour; CI runs it),
-#                and the dimmed pictures' report against its stretch, side by side
+#                and the dimmed pictures' report against its stretch, side by side;
+#                every picture of those runs hashed, and the runs after a start time,
+#                a jump and the dimming compared with the plain one to the end
 # make windows   cross-build dist/afterglow-windows-x64.zip with mingw-w64
 # make web      build dist/afterglow-web/ for the browser (WebAssembly, Emscripten)
 # make linux     build dist/afterglow-linux-x64.tar.gz in a Debian 11 root
@@ -38,11 +41,10 @@ SANITIZE_BUILD ?= build-sanitize
 TSAN_BUILD ?= build-tsan
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
-# Leaks are errors; only the listed library internals are let through. A failed
-# test runs once more: LeakSanitizer's own tracer now and then crashes on the way
-# out of a program that has passed (a known fault of the sanitizer runtime).
-# Mesa's shader-cache thread, still writing when a program exits, crashes
-# LeakSanitizer's tracer: the checked runs keep no shader cache.
+# Leaks are errors; only the listed library internals are let through, and a
+# test that fails once fails the run. Mesa's shader-cache thread, still writing
+# when a program exits, crashes LeakSanitizer's tracer: the checked runs keep
+# no shader cache.
 SANITIZER_ENV = MESA_SHADER_CACHE_DISABLE=true ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
   LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -50,18 +52,20 @@ SANITIZER_ENV = MESA_SHADER_CACHE_DISABLE=true ASAN_OPTIONS=detect_leaks=1:abort
 
 PLAYBACK_SEEDS ?= 1-50
 
-.PHONY: native-build windows-libs web-libs linux-libs test-roots playback-sweep flash-check run test build windows web linux linux-roots dist fuzz sanitize tsan deps deps-test deps-suite deps-windows deps-web deps-linux deps-dist deps-checked configure clean
+.PHONY: test-build flash-cases native-build windows-libs web-libs linux-libs test-roots playback-sweep flash-check run test build windows web linux linux-roots dist fuzz sanitize tsan deps deps-test deps-suite deps-windows deps-web deps-linux deps-dist deps-checked configure clean
 
 run: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target afterglow
 	$(BUILD)/bin/afterglow
 
-test: deps-suite configure
+test: test-build
+	scripts/run-tests.sh $(BUILD) -LE flash-report
+
+test-build: deps-suite configure
 	$(MAKE) --no-print-directory -j 5 native-build windows-libs web-libs linux-libs test-roots
 	JOBS=$(JOBS) scripts/build-windows.sh $(BUILD) $(WINDOWS_BUILD) $(WINDOWS_CACHE)
 	JOBS=$(JOBS) scripts/build-web.sh $(BUILD) $(WEB_BUILD) $(WEB_CACHE)
 	JOBS=$(JOBS) scripts/build-linux.sh $(BUILD) $(LINUX_BUILD) $(LINUX_CACHE)
-	scripts/run-tests.sh $(BUILD) -LE flash-report
 
 # What make test builds before the downloads, side by side, since on a fresh
 # machine each mostly waits on something else: the native build and the
@@ -87,6 +91,10 @@ test-roots:
 
 flash-check: deps-test configure
 	cmake --build $(BUILD) -j $(JOBS) --target afterglow-render assets
+	$(MAKE) --no-print-directory flash-cases
+
+# The flash check's cases on what is built (.ci/run runs them beside the rest).
+flash-cases:
 	cd $(BUILD) && ctest --output-on-failure -j 2 -L flash-report
 
 build: deps-test configure
@@ -128,7 +136,7 @@ fuzz: deps-checked configure
 sanitize: deps-checked
 	cmake --preset sanitize -B $(SANITIZE_BUILD)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	$(SANITIZER_ENV) scripts/run-tests.sh $(SANITIZE_BUILD) -LE 'long|windows|web|linux' --repeat until-pass:2
+	$(SANITIZER_ENV) scripts/run-tests.sh $(SANITIZE_BUILD) -LE 'long|windows|web|linux'
 
 # Mesa's own threads synchronise where the sanitizer cannot see (scripts/tsan.supp).
 tsan: deps-checked
