@@ -1,5 +1,7 @@
 // Start-up: the first 200 random draws land in the sprite tables in their order,
-// the same in every run.
+// the same in every run, also a run after another in the same process (the
+// renderer's flash report runs the demo once per frame rate).
+#include "app/demo.h"
 #include "app/startup.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 
 #include "backends/offscreen/offscreen.h"
 #include "demo_run.h"
+#include "runtime/maths_state.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -47,4 +50,21 @@ TEST(StartUp, TwoRunsFillTheSpriteTablesIdentically) {
     EXPECT_EQ(first->sprite_base_x, second->sprite_base_x);
     EXPECT_EQ(first->sprite_speed, second->sprite_speed);
     EXPECT_EQ(first->start_ms, 0);  // the clock starts with the music, after loading
+}
+
+// Without a rewind between them: a run from the start begins from the
+// generator's starting state, not from where the run before left it.
+TEST(StartUp, EachRunInAProcessDrawsTheSameRandomNumbers) {
+    auto position_after_first_frame = [](int64_t fps) {
+        OffscreenConfig config;
+        config.fps_num = fps;
+        config.keys = {{1, KEY_ESCAPE}};
+        offscreen_configure(config);
+        uint32_t position = 0;
+        EXPECT_EQ(run_demo([&](const FrameRecord&) { position = rnd_position(); }), 0);
+        return position;
+    };
+    const uint32_t first = position_after_first_frame(60);
+    EXPECT_EQ(position_after_first_frame(85), first);
+    EXPECT_EQ(position_after_first_frame(60), first);
 }

@@ -45,6 +45,9 @@ bool begin_run(DemoState& state, std::vector<int32_t> seek_ms, bool clamp_to_las
 
 int run_demo(const FrameObserver& observer, const std::vector<int32_t>& seek_ms,
              bool clamp_to_last_frame, bool looping) {
+    // Every run begins as a fresh process does: the renderer runs the demo once
+    // per frame rate in one process, and only a seek's rewind resets the generator.
+    rnd_reset();
     // The tables are large; keep them off the stack.
     auto state = std::make_unique<DemoState>();
     int status = open_and_load(*state);
