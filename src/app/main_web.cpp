@@ -7,7 +7,7 @@
 // the whole timeline again from a fresh start. The viewer's keys, the bar and
 // touch pause, jump, step, loop and dim it (app/playback.h). The page may pass
 // --start S and --loop; its start screen's switch turns dimmed flashing lights
-// on.
+// on. The page pauses the run itself when it is hidden or its sound stalls.
 #include <emscripten.h>
 
 #include <cstddef>
@@ -19,7 +19,7 @@
 #include "app/demo.h"
 #include "app/playback.h"
 #include "app/startup.h"
-#include "backends/system/failure_report.h"
+#include "app/timeline.h"
 #include "backends/system/page.h"
 #include "runtime/dim_flashes.h"
 #include "runtime/runtime.h"
@@ -83,11 +83,27 @@ void play(bool again) {
 
 }  // namespace
 
+// The bar's pause (backends/web/backend_web.cpp), queued for the next frame.
+extern "C" void afterglow_toggle_pause();
+
+// The page hidden (its frames stop while its music would go on) or its sound
+// stalled: the run pauses now, not at the next frame. A seek begun with the
+// run holds the music until its frames have run; the pause waits for them.
+extern "C" EMSCRIPTEN_KEEPALIVE void afterglow_pause(int music_lost) {
+    if (!web.playback) return;
+    if (seeking())
+        afterglow_toggle_pause();
+    else
+        playback_pause(*web.playback, music_lost != 0);
+}
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     DemoArguments parsed = parse_arguments(args);
     if (!parsed.error.empty()) {
-        report_failure("afterglow: " + parsed.error);
+        // The page passes a start time and --loop alone: only the start time
+        // can be refused, and the page says so in its own words.
+        page_refuse_start(end_second(timeline().back().end_b));
         return EXIT_BAD_ARGUMENTS;
     }
     if (parsed.start_at_ms > 0) web.seek_ms.push_back(parsed.start_at_ms);

@@ -262,6 +262,12 @@ std::unique_ptr<Playback> start_playback(DemoState& state, bool looping,
     return playback;
 }
 
+void playback_pause(Playback& playback, bool music_lost) {
+    if (playback.paused) return;
+    set_paused(playback, true);
+    if (music_lost) stop_music_for_move(playback);
+}
+
 void playback_surveys_on_thread(bool on) {
     survey_thread_wanted = on;
 }

@@ -40,6 +40,11 @@ void playback_surveys_on_thread(bool on);
 // again. Returns the run's end, or nullopt while it goes on. A host that must
 // hand control back between frames (a browser) calls this once per refresh.
 std::optional<TimelineEnd> playback_step(Playback& playback);
+// Pauses a playing run at once, between steps, as the viewer's pause does (the
+// page hidden, whose frames stop). music_lost: the sound stalled behind the
+// clock's back, so the music is stopped and the resume plays it from the
+// clock's sample.
+void playback_pause(Playback& playback, bool music_lost);
 // Steps until the run ends.
 TimelineEnd run_playback(Playback& playback);
 // The run begun again from its start as a fresh start has it: state, random

@@ -283,6 +283,16 @@ class W3CSession(Session):
     def screenshot(self):
         return base64.b64decode(self._do('GET', '/screenshot'))
 
+    def behind_another_tab(self, seconds):
+        """Brings a new tab to the front for seconds, then closes it: the
+        page is hidden meanwhile."""
+        page = self._do('GET', '/window')
+        tab = self._do('POST', '/window/new', {'type': 'tab'})['handle']
+        self._do('POST', '/window', {'handle': tab})
+        time.sleep(seconds)
+        self._do('DELETE', '/window')
+        self._do('POST', '/window', {'handle': page})
+
 
 @contextlib.contextmanager
 def w3c_driver(name, command, capabilities, profile, env=None):

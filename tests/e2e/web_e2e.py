@@ -33,6 +33,7 @@ sys.dont_write_bytecode = True   # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 # One module an area, beside the shared web_driver.
 from web_a11y import assistive, axe_case, frame_rate_once  # noqa: E402
+from web_background import background  # noqa: E402
 from web_controls import bar, controls  # noqa: E402
 from web_dim_flashes import dim_flashes  # noqa: E402
 from web_driver import Failure  # noqa: E402
@@ -56,6 +57,7 @@ CASES = {
     'assistive': assistive,
     'frame_rate_once': frame_rate_once,
     'streams': streams,
+    'background': background,
 }
 
 

@@ -4,6 +4,9 @@
 // decides what plays; its clips arrive once, as float samples.
 // How long after the click a context that has not started means no sound.
 const START_MS = 1000;
+// How far the sound's clock may drift from the page's before the music counts
+// as stalled: more than a render callback's jitter on a busy machine.
+const STALL_MS = 100;
 
 export const sound = {
   context: null,
@@ -11,6 +14,10 @@ export const sound = {
   frozen: false,
   clips: [],
   playing: new Set(),
+  // The page's clock less the context's while the music runs in step, or null
+  // until it has been read running since the music last started.
+  lead: null,
+  overshootMs: 0,  // how far the context went past the last pause
 
   // Says once that there is no sound; the demo plays on without it.
   goSilent(error) {
@@ -52,8 +59,11 @@ export const sound = {
       }
       // Firefox with no sound device makes a context that never starts.
       if (this.context) setTimeout(() => this.checkStarted(), START_MS);
+      if (this.context) this.context.addEventListener('statechange', () => this.stateChanged());
     }
-    if (this.context && this.context.state === 'suspended' && !this.frozen) this.context.resume();
+    // Interrupted (Safari's word for a system's suspension) resumes as suspended does.
+    const state = this.context && this.context.state;
+    if ((state === 'suspended' || state === 'interrupted') && !this.frozen) this.context.resume();
     return this.context;
   },
 
@@ -63,13 +73,52 @@ export const sound = {
     }
   },
 
+  // The system suspended or interrupted the context (a call, another app's
+  // sound, the output device gone): the music stopped without the clock.
+  stateChanged() {
+    if (this.context.state !== 'running' && this.lead !== null && this.playing.size > 0 &&
+        !this.frozen) {
+      this.stalled();
+    }
+  },
+
+  // Whether the music has fallen out of step with the page's clock while it
+  // should be playing (a frozen page, a stalled output), read each frame.
+  outOfStep() {
+    if (!this.context || this.frozen || this.playing.size === 0 ||
+        this.context.state !== 'running') {
+      return false;
+    }
+    const lead = performance.now() - this.context.currentTime * 1000;
+    if (this.lead === null) this.lead = lead;
+    return Math.abs(lead - this.lead) > STALL_MS;
+  },
+
+  // Set by the page: pauses the run with its music to be started again.
+  stalled() {},
+
   // A paused run: the context's clock stands still, so every source stays
   // where it was and goes on from there, nothing heard twice.
+  // The context goes on for a moment after it is asked to stop, while the
+  // program's clock stops at once: the resume waits that long, so that the
+  // music takes up again beside the picture.
   freeze(frozen) {
     this.frozen = Boolean(frozen);
-    if (!this.context) return;
-    const done = this.frozen ? this.context.suspend() : this.context.resume();
-    done.catch(() => {});
+    this.lead = null;
+    const context = this.context;
+    if (!context) return;
+    if (this.frozen) {
+      const asked = context.currentTime;
+      this.overshootMs = 0;
+      context.suspend().then(() => {
+        if (this.frozen) this.overshootMs = (context.currentTime - asked) * 1000;
+      }, () => {});
+      return;
+    }
+    setTimeout(() => {
+      if (!this.frozen) context.resume().catch(() => {});
+    }, this.overshootMs);
+    this.overshootMs = 0;
   },
 
   play(clip, startFrame) {
@@ -82,6 +131,7 @@ export const sound = {
     source.onended = () => this.playing.delete(source);
     source.start(0, startFrame / buffer.sampleRate);
     this.playing.add(source);
+    this.lead = null;
   },
 
   stopAll() {
@@ -91,6 +141,9 @@ export const sound = {
       source.disconnect();
     }
     this.playing.clear();
-    if (this.frozen) this.freeze(false);
+    // A frozen context stays suspended, silent, until something plays: a
+    // phone's audio may sleep meanwhile.
+    this.frozen = false;
+    this.lead = null;
   },
 };

@@ -193,6 +193,9 @@ void backend_present_again(unsigned framebuffer, int width, int height) {
         blit_letterboxed(page.held.width, page.held.height, out_w, out_h);
     } else {
         blit_letterboxed(width, height, out_w, out_h);
+        // Paused by the page before any command was taken (a hidden page):
+        // this picture is the one to keep, and the viewer's resume waits on it.
+        if (page.holding) hold_picture(page.held, width, height);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
