@@ -75,7 +75,8 @@ def resume(session, when):
         raise Failure('paused %s, the bar is not shown' % when)
     session.press(' ')
     wait_for('the run to resume %s' % when, 10, lambda: not transport_view(session)['paused'])
-    time.sleep(1)
+    # The context's clock is read: in Firefox it stands still for a while.
+    time.sleep(2.5 if web_driver.cannot('trust_clock_after_resume') else 1)
 
 
 def check_hidden(session, before_ms):

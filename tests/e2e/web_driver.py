@@ -348,6 +348,11 @@ CANNOT = {
             ' key or click with user activation ("Fullscreen request denied"), a window manager'
             ' or not',
     },
+    'webkit': {
+        'hide_page':
+            'WebKitWebDriver opens a new tab as a window of its own beside the page, which'
+            ' stays visible',
+    },
 }
 ENGINE = os.environ.get('AFTERGLOW_ENGINE', 'chromium')
 if ENGINE not in ('chromium', 'firefox', 'webkit'):

@@ -33,6 +33,7 @@ sys.dont_write_bytecode = True   # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 # One module an area, beside the shared web_driver.
 from web_a11y import assistive, axe_case, frame_rate_once  # noqa: E402
+from web_address import bad_address  # noqa: E402
 from web_background import background  # noqa: E402
 from web_controls import bar, controls  # noqa: E402
 from web_dim_flashes import dim_flashes  # noqa: E402
@@ -40,6 +41,7 @@ from web_driver import Failure  # noqa: E402
 from web_failures import FAILURES, fails, lost_context  # noqa: E402
 from web_loading import streams  # noqa: E402
 from web_pacing import pacing  # noqa: E402
+from web_phone import wake_lock_fullscreen  # noqa: E402
 from web_playing import no_sound, plays  # noqa: E402
 from web_sound import MUSIC, music  # noqa: E402
 
@@ -58,6 +60,8 @@ CASES = {
     'frame_rate_once': frame_rate_once,
     'streams': streams,
     'background': background,
+    'wake_lock_fullscreen': wake_lock_fullscreen,
+    'bad_address': bad_address,
 }
 
 
