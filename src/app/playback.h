@@ -21,6 +21,8 @@ struct Playback {
     // A jump or step while paused stopped the music: resuming starts it from
     // the clock's sample instead of letting the frozen music go on.
     bool music_moved = false;
+    // Resumed, the clock standing still until the sound plays again.
+    bool awaiting_sound = false;
     int32_t position_ms = 0;  // the reading the frame on screen was drawn with
     int scene = 1;            // the frame on screen's
     GridRun grid;

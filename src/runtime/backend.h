@@ -38,6 +38,17 @@ void backend_stop_sounds();
 // Freezes the clips playing where they are: the output is silent and they do
 // not advance until let go. Clips started meanwhile are frozen too.
 void backend_pause_sounds(bool paused);
+// The run's clock stands still from now on (a pause), or goes on again. A back
+// end whose sound takes a while to play again notes where its sound stood.
+void backend_clock_held(bool held);
+// While the clock stands still after the sounds were let go, or one was
+// started: how many milliseconds of sound have played since the clock stood
+// still (or since the sound started, if later) once the output plays again,
+// for the clock to go on from there; SOUND_WAITING until then, SOUND_LOST if
+// it will not. A back end whose sound plays again at once says 0 at once.
+constexpr int32_t SOUND_WAITING = -1;
+constexpr int32_t SOUND_LOST = -2;
+int32_t backend_sound_played_ms();
 
 // Playback controls. Nothing here happens until a viewer presses a key, moves
 // the mouse or touches the page: a run nobody touches is presented as before.
