@@ -31,37 +31,69 @@ document.addEventListener('visibilitychange', () => {
   }
 });
 """
-READ_BOTH = ('return [afterglowRecorder.frame(),'
-             ' Module.afterglowPage.transport.view.positionMs]')
+# Each frame the program runs: the reading it drew with and the page's clock
+# as it began. The bar is handed a frame's reading as the next one begins.
+PICTURE_LOG = r"""
+window.afterglowPictures = [];
+(function wrap() {
+  const module = window.Module;
+  if (!module || !module._afterglow_frame) {
+    setTimeout(wrap, 10);
+    return;
+  }
+  // Emscripten puts the export itself in place of its stub at the first call.
+  let frame = module._afterglow_frame;
+  let began = null;
+  const noted = (...args) => {
+    const now = performance.now();
+    const going = frame(...args);
+    const view = module.afterglowPage.transport.view;
+    if (began !== null && !view.paused) afterglowPictures.push([view.positionMs, began]);
+    if (afterglowPictures.length > 1000) afterglowPictures.splice(0, 500);
+    began = now;
+    return going;
+  };
+  Object.defineProperty(module, '_afterglow_frame', {
+    get: () => noted, set: (export_) => { frame = export_; } });
+})();
+"""
+READ_MUSIC = 'return [afterglowRecorder.frame(), performance.now()]'
+READINGS = 30
 
 
 def music_lead_ms(session, music, rate):
-    """How far the music heard is ahead of the picture shown, in ms: pairs of
-    (the context's frame, the picture's time) read together, and where in the
-    music the frames heard then are."""
-    pairs = []
-    for _ in range(8):
-        pairs.append(session.script(READ_BOTH))
-        time.sleep(0.1)
-    first = pairs[0][0] - rate // 2
-    heard = recorded(session, first, pairs[-1][0] - first)
+    """How far the music heard is ahead of the picture drawn, in ms, each
+    against the page's clock over a second. The context's time moves on in
+    the audio thread's bursts, so the music is at its most ahead just after
+    one: the most of the readings. The picture's reading against its frame's
+    start: their median. Where in the music the frames heard then are says
+    which music each context frame is."""
+    readings = []
+    for _ in range(READINGS):
+        readings.append(session.script(READ_MUSIC))
+        time.sleep(0.03)
+    began, ended = readings[0][1], readings[-1][1]
+    pictures = sorted(picture - now for picture, now in session.script('return afterglowPictures')
+                      if began <= now <= ended)
+    first = readings[0][0] - rate // 2
+    heard = recorded(session, first, readings[-1][0] - first)
     frames = len(heard) // 2
     loud = max(range(0, frames - 256, 64), key=lambda f: abs(heard[2 * f]))
-    guess = round(pairs[0][1] * rate / 1000)
+    guess = round((pictures[len(pictures) // 2] + began) * rate / 1000)
     low, high = max(0, guess - SEARCH_S * rate), min(len(music) // 2 - 256, guess + SEARCH_S * rate)
     match = next((m for m in range(low, high) if near(heard[2 * loud], music[2 * m]) and
                   all(near(heard[2 * loud + k], music[2 * m + k]) for k in range(512))), None)
     if match is None:
         raise Failure('the music heard is not within %d s of the picture\'s %.3f s'
-                      % (SEARCH_S, pairs[0][1] / 1000))
+                      % (SEARCH_S, guess / rate))
     shift = first + loud - match  # context frame = music frame + shift
-    leads = sorted((frame - shift) * 1000 / rate - picture for frame, picture in pairs)
-    return leads[len(leads) // 2]
+    music_ahead = max((frame - shift) * 1000 / rate - now for frame, now in readings)
+    return music_ahead - pictures[len(pictures) // 2]
 
 
 def check_in_step(session, music, rate, when, playing_lead):
     """Against the lead of a run left alone: the context renders ahead of what
-    is heard, and the picture on screen was drawn up to a refresh ago."""
+    is heard, and each frame reads the clock a little after it begins."""
     lead = music_lead_ms(session, music, rate)
     print('%s: the music %.1f ms ahead of the picture' % (when, lead))
     if abs(lead - playing_lead) > FRAME_MS:
@@ -105,6 +137,7 @@ def background(dist):
     with served_copy(dist) as url, web_driver.browser() as session:
         session.preload(RECORDER % rate)
         session.preload(HIDDEN_LOG)
+        session.preload(PICTURE_LOG)
         asked = start_recorded(session, url, rate)
         time.sleep(2)
         playing = music_lead_ms(session, music, rate)
