@@ -1,6 +1,6 @@
 // The browser's entry point. Everything is opened and loaded before the page
-// offers its start button, the pictures and the music in slices of about
-// SLICE_MS that leave the page free in between; the click starts the music
+// offers its start button, the display, the pictures and the music in slices
+// of about SLICE_MS that leave the page free in between; the click starts the music
 // and the clock together (browsers allow sound only after a gesture), then
 // the page runs a frame per refresh, or 60 a second on a display faster than
 // 85 Hz. Escape or the timeline's end shows the end screen, whose button plays
@@ -21,6 +21,7 @@
 #include "app/startup.h"
 #include "app/timeline.h"
 #include "backends/system/page.h"
+#include "backends/web/canvas_gl.h"
 #include "runtime/dim_flashes.h"
 #include "runtime/runtime.h"
 #include "runtime/seek_control.h"
@@ -38,18 +39,33 @@ struct WebRun {
     std::vector<int32_t> seek_ms;
     bool looping = false;
     std::unique_ptr<Playback> playback;
+    bool display_open = false;
     size_t load_step = 0;
+    double load_step_ms = 0;  // what the last picture took
     bool loaded = false;  // the pictures and the music's start
     int status = 0;  // of loading: not 0 once it failed and said so
 };
 WebRun web;
 
-// Pictures until SLICE_MS is spent, then the music's decoding; false when all
-// is in or loading failed.
+// The display (its context in steps, then the rest in a slice of its own),
+// then pictures while the next one, taking as long as the last, fits in
+// SLICE_MS, then the music's decoding; false when all is in or loading failed.
 bool load_slice() {
-    const double until = emscripten_get_now() + SLICE_MS;
-    while (!web.loaded && web.status == 0 && emscripten_get_now() < until)
+    const double began = emscripten_get_now();
+    const double until = began + SLICE_MS;
+    if (!web.display_open) {
+        if (!canvas_gl_prepare(SLICE_MS)) return true;
+        web.display_open = true;
+        web.status = open_display();
+        return web.status == 0;
+    }
+    for (double now = began; !web.loaded && web.status == 0 &&
+                             (now == began || now + web.load_step_ms < until);) {
         web.status = load_next(*web.state, web.load_step, web.loaded);
+        const double then = emscripten_get_now();
+        web.load_step_ms = then - now;
+        now = then;
+    }
     if (web.status != 0) return false;
     return !web.loaded || decode_sounds_for(until - emscripten_get_now());
 }
@@ -109,8 +125,6 @@ int main(int argc, char** argv) {
     if (parsed.start_at_ms > 0) web.seek_ms.push_back(parsed.start_at_ms);
     web.looping = parsed.loop;
     web.state = std::make_unique<DemoState>();
-    int status = open_display();
-    if (status != 0) return status;
     page_run_slices(load_slice, [] {
         if (web.status != 0) return;
         page_wait_for_start([] { play(false); }, sound_clip(web.state->house)->rate);
