@@ -21,7 +21,6 @@
 #include "app/startup.h"
 #include "app/timeline.h"
 #include "backends/system/page.h"
-#include "backends/web/canvas_gl.h"
 #include "runtime/dim_flashes.h"
 #include "runtime/runtime.h"
 #include "runtime/seek_control.h"
@@ -54,7 +53,7 @@ bool load_slice() {
     const double began = emscripten_get_now();
     const double until = began + SLICE_MS;
     if (!web.display_open) {
-        if (!canvas_gl_prepare(SLICE_MS)) return true;
+        if (!prepare_graphics(SLICE_MS)) return true;
         web.display_open = true;
         web.status = open_display();
         return web.status == 0;

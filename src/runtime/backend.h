@@ -11,6 +11,10 @@ struct AudioClip;
 // Opens the display and makes a GL context current; on failure returns false
 // and sets `error` to the message the program prints.
 bool backend_open(int width, int height, std::string& error);
+// Before backend_open, one step of about budget_ms of what opening takes, for
+// a host that must not be held up long (a browser's page); true, doing
+// nothing, once there is none left. backend_open does what is left itself.
+bool backend_prepare_open(double budget_ms);
 // Asks the next backend_open for a window instead of the full screen.
 void backend_use_window(bool window);
 // Asks the next backend_open for a frame on every refresh at any refresh rate.

@@ -83,6 +83,12 @@ bool backend_clock_follows_frames() {
 
 void backend_set_frame(int64_t) {}
 
+// The context and what Emscripten sets up on it take longer than a task may
+// on a phone.
+bool backend_prepare_open(double budget_ms) {
+    return canvas_gl_prepare(budget_ms);
+}
+
 bool backend_open(int, int, std::string& error) {
     error = "Unable to create graphics";
     if (!canvas_gl_open()) return false;

@@ -166,6 +166,10 @@ void backend_pause_sounds(bool paused) {
     audio_freeze(paused);
 }
 
+bool backend_prepare_open(double) {
+    return true;
+}
+
 // SDL's device is let go with the clock: the sound plays again at once.
 void backend_clock_held(bool) {}
 
