@@ -96,3 +96,46 @@ TEST_F(DrawingLayer, ScaleThenRotateAboutTheCentreHandle) {
     EXPECT_EQ(shot.at(320, 410), (Rgb{0, 0, 255}));
     EXPECT_EQ(shot.at(360, 350), (Rgb{100, 100, 100}));
 }
+
+// A picture's pixels are its own: the same pictures drawn back to back, and
+// drawn with a change of state between each (which ends the driver's draw
+// there), give the same screen. Big, turned, magnified pictures with linear
+// filtering, two crossing the screen's edges before one that stays on it: on
+// llvmpipe the last one came out a level apart in some 70 pixels when the driver
+// drew the three as one draw, and where a driver cuts its draws depends on
+// everything drawn before.
+TEST_F(DrawingLayer, PicturesDrawnBackToBackMatchPicturesDrawnApart) {
+    auto path = picture_file("noise", 128, 128, true, [](int x, int y) {
+        uint32_t h = (static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u) *
+                     2654435761u;
+        return std::array<uint8_t, 4>{static_cast<uint8_t>(h >> 24), static_cast<uint8_t>(h >> 16),
+                                      static_cast<uint8_t>(h >> 8), static_cast<uint8_t>(h)};
+    });
+    auto_mid_handle(true);
+    const Image* picture = load_image(path, LOAD_LINEAR_MAGNIFY);
+    auto_mid_handle(false);
+    ASSERT_TRUE(picture);
+    struct Placement {
+        double scale, degrees;
+    };
+    // Centred on the screen: the first two reach past its top and bottom.
+    const Placement placements[] = {{3.32, -13.1}, {3.28, -10.4}, {3.25, -7.9}};
+    auto draw_all = [&](bool apart) {
+        cls();
+        set_blend(ALPHA);
+        for (const Placement& p : placements) {
+            set_alpha(0.2);
+            set_scale(p.scale, p.scale);
+            set_rotation(p.degrees);
+            draw_image(picture, 320, 240, 0);
+            if (apart) {
+                set_blend(SOLID);
+                set_blend(ALPHA);
+            }
+        }
+        return read_screen();
+    };
+    Screenshot back_to_back = draw_all(false);
+    Screenshot apart = draw_all(true);
+    EXPECT_EQ(differing_pixels(back_to_back, apart), 0);
+}

@@ -1,5 +1,8 @@
 // Kaleidoscope of four: the top-left quarter of the frame drawn into all four
 // quarters, mirrored about the screen's centre lines.
+#include <cstddef>
+#include <iterator>
+
 #include "capture.h"
 #include "effects.h"
 
@@ -35,12 +38,15 @@ int quad_mirror(int32_t blend, float intensity) {
     glBlendFunc(GL_ONE, GL_ONE);
     glColor3f(intensity, intensity, intensity);
     const float s = capture_u() / 2, t = capture_v() / 2;
-    glBegin(GL_QUADS);
-    for (const MirrorCorner& corner : MIRROR_CORNERS) {
-        glTexCoord2f(corner.s_end * s, corner.t_end * t);
-        glVertex3f(corner.x, corner.y, 0);
+    // A quad to a glBegin/glEnd: a driver may cut a pair of several into two draws.
+    for (size_t quad = 0; quad < std::size(MIRROR_CORNERS); quad += 4) {
+        glBegin(GL_QUADS);
+        for (size_t i = quad; i < quad + 4; ++i) {
+            glTexCoord2f(MIRROR_CORNERS[i].s_end * s, MIRROR_CORNERS[i].t_end * t);
+            glVertex3f(MIRROR_CORNERS[i].x, MIRROR_CORNERS[i].y, 0);
+        }
+        glEnd();
     }
-    glEnd();
     effect_end();
     return 0;
 }

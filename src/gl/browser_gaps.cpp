@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gl/gl_table.h"
+
 namespace {
 
 struct TextureParameters {
@@ -211,6 +213,7 @@ void close_browser_quad_batch() {
     if (!batch.open) return;
     batch.open = false;
     batch.inner.End();
+    gl_keep_draws_apart(batch.inner);
 }
 
 namespace {
@@ -218,6 +221,13 @@ namespace {
 void APIENTRY batch_begin(GLenum mode) {
     if (batch.open && mode == GL_QUADS && batch.vertices < BATCH_VERTICES) {
         batch.open = false;
+#ifndef __EMSCRIPTEN__
+        // Under the native tests each quad still reaches the driver alone,
+        // as the driver's own entries send it (gl_table.cpp).
+        batch.inner.End();
+        gl_keep_draws_apart(batch.inner);
+        batch.inner.Begin(GL_QUADS);
+#endif
         return;
     }
     close_browser_quad_batch();

@@ -4,7 +4,8 @@
 #include "gl/gl_table.h"
 
 #define glBegin gl_api.Begin
-#define glEnd gl_api.End
+// Each glBegin/glEnd its own draw (gl_table.h).
+#define glEnd gl_end_own_draw
 #define glVertex2d gl_api.Vertex2d
 #define glVertex3f gl_api.Vertex3f
 #define glTexCoord2f gl_api.TexCoord2f

@@ -101,6 +101,29 @@ void gl_api_use(const GlApi& api) {
     gl_api = api;
 }
 
+// Mesa joins glBegin/glEnd pairs of one kind drawn one after another into one
+// draw, and cuts a draw in two where its vertex buffer fills, which depends on
+// every vertex sent since the context was made. llvmpipe's pixels for a quad
+// depend on the draw it is part of (a quad on screen, drawn after two that
+// cross the screen's edge, is filtered a level apart), so a frame drawn after a
+// seek's unseen frames, or after the dimmed picture's quads, could differ from
+// a plain run's. A pair of another kind is never joined to either side: each
+// pair of one quad is a draw of its own, whatever came before. WebGL draws
+// every glEnd the emulation makes alone.
+void gl_keep_draws_apart(const GlApi& api) {
+#ifndef __EMSCRIPTEN__
+    api.Begin(GL_POINTS);
+    api.End();
+#else
+    (void)api;
+#endif
+}
+
+void gl_end_own_draw() {
+    gl_api.End();
+    if (!browser_gaps) gl_keep_draws_apart(gl_api);
+}
+
 bool gl_api_silent() {
     return silent;
 }

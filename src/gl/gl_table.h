@@ -30,6 +30,14 @@ void gl_api_fill_browser_gaps(bool on);
 // and the two below change the calling run's table only.
 void gl_api_silence(bool silent);
 bool gl_api_silent();
+// glEnd as the code calls it (gl.h): the calling run's glEnd, then, unless the
+// browser's fill-ins are on (they hold glEnd back to batch quads), what
+// gl_keep_draws_apart adds.
+void gl_end_own_draw();
+// An empty glBegin/glEnd of points through `api`, so that a native driver draws
+// what came before it as a draw of its own (see gl_table.cpp); nothing in the
+// browser's build.
+void gl_keep_draws_apart(const GlApi& api);
 // The silent table, for a caller that listens to some entries, and a way to use it.
 GlApi gl_api_silent_table();
 void gl_api_use(const GlApi& api);
