@@ -90,16 +90,15 @@ export const sound = {
   // sound, the output device gone): the music stopped without the clock.
   stateChanged() {
     if (this.context.state !== 'running' && this.lead !== null && this.playing.size > 0 &&
-        !this.frozen && !this.silent) {
+        !this.frozen) {
       this.stalled();
     }
   },
 
   // Whether the music has fallen out of step with the page's clock while it
   // should be playing (a frozen page, a stalled output), read each frame.
-  // Playing on without sound, there is nothing to keep in step with.
   outOfStep() {
-    if (!this.context || this.silent || this.frozen || this.playing.size === 0 ||
+    if (!this.context || this.frozen || this.playing.size === 0 ||
         this.context.state !== 'running' || this.context.currentTime * 1000 <= this.stood) {
       return false;
     }
