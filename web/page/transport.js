@@ -27,7 +27,6 @@ const bar = {
   pause: document.getElementById('pause'),
 };
 const PAUSE_GLYPH = { false: '❚❚', true: '▶' };
-const pauseListeners = [];
 
 function minutesAndSeconds(ms) {
   const seconds = Math.floor(Math.max(ms, 0) / 1000);
@@ -64,11 +63,6 @@ export const transport = {
     view.dimmed = Boolean(dimmed);
     this.describe();
     if (this.shown || view.paused !== wasPaused) this.refresh();
-    if (view.paused !== wasPaused) for (const listener of pauseListeners) listener(view.paused);
-  },
-
-  onPauseChange(listener) {
-    pauseListeners.push(listener);
   },
 
   setCuts(cuts) {
