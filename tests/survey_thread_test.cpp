@@ -102,9 +102,13 @@ TEST(SurveyThread, AJumpPastWhatTheThreadHasSurveyedWaitsForIt) {
     SessionScript script;
     script.commands = {{3, {TransportKind::jump_to_fraction, far_ms / 159000.0}},
                        {6, {TransportKind::jump_to_fraction, back_ms / 159000.0}}};
-    script.before_first_frame = [](Playback& playback) {
+    // The thread may get further than frame 2 before the hold reaches it (a
+    // busy machine): where it stands held is what the jump must find.
+    int64_t held_at = -1;
+    script.before_first_frame = [&held_at](Playback& playback) {
         ASSERT_TRUE(survey_grid_on_thread(playback.grid, *playback.state));
         hold_grid_thread(playback.grid, 2);
+        held_at = playback.grid.frame;
     };
     const size_t jumps_before = jump_timings().size();
     SessionRun run = run_session(script);
@@ -113,7 +117,8 @@ TEST(SurveyThread, AJumpPastWhatTheThreadHasSurveyedWaitsForIt) {
     EXPECT_EQ(targets, (std::vector<int64_t>{session_frame_at(far_ms), session_frame_at(back_ms)}));
     ASSERT_EQ(jump_timings().size(), jumps_before + 2);
     const JumpTiming& far = jump_timings()[jumps_before];
-    EXPECT_LE(far.surveyed_before, 3) << "the thread was not held back";
+    EXPECT_EQ(far.surveyed_before, held_at) << "the thread was not held back";
+    EXPECT_LT(held_at, far.target) << "the thread had got to the jump's target before it";
     EXPECT_GT(far.log_frames, static_cast<size_t>(far.target)) << "planned from a short log";
     EXPECT_GT(jump_timings().back().surveyed_before, far.target);
 }
