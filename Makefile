@@ -93,7 +93,7 @@ flash-check: deps-test configure
 	cmake --build $(BUILD) -j $(JOBS) --target afterglow-render assets
 	$(MAKE) --no-print-directory flash-cases
 
-# The flash check's cases on what is built (.ci/run runs them beside the rest).
+# The flash check's cases on what is built, without building.
 flash-cases:
 	cd $(BUILD) && ctest --output-on-failure -j 2 -L flash-report
 
