@@ -4,6 +4,16 @@
 // decides what plays; its clips arrive once, as float samples.
 // How long after the click a context that has not started means no sound.
 const START_MS = 1000;
+// How far the sound's clock may drift from the page's before the music counts
+// as stalled: more than a render callback's jitter on a busy machine.
+const STALL_MS = 100;
+// How long a resumed context may take to play again before the run pauses
+// once more: Firefox's reads suspended for up to 1.8 s after resume().
+const RESUME_MS = 4000;
+// The context's clock read against the page's on this many frames: its time
+// moves on in bursts of the audio thread's, and one reading of several falls
+// just after a burst, where the two clocks' difference is the most.
+const READINGS = 8;
 
 export const sound = {
   context: null,
@@ -11,6 +21,16 @@ export const sound = {
   frozen: false,
   clips: [],
   playing: new Set(),
+  // The page's clock less the context's while the music runs in step, or null
+  // until it has been read running since the music last started.
+  lead: null,
+  // The context's time less the page's on the last frames it moved on.
+  readings: [],
+  // While the program's clock stands still: the context's time (ms) it stood
+  // still at, or where the music started since then; else null.
+  anchor: null,
+  stood: 0,  // the context's time when it was let go or the music started
+  waitingSince: 0,
 
   // Says once that there is no sound; the demo plays on without it.
   goSilent(error) {
@@ -52,8 +72,11 @@ export const sound = {
       }
       // Firefox with no sound device makes a context that never starts.
       if (this.context) setTimeout(() => this.checkStarted(), START_MS);
+      if (this.context) this.context.addEventListener('statechange', () => this.stateChanged());
     }
-    if (this.context && this.context.state === 'suspended' && !this.frozen) this.context.resume();
+    // Interrupted (Safari's word for a system's suspension) resumes as suspended does.
+    const state = this.context && this.context.state;
+    if ((state === 'suspended' || state === 'interrupted') && !this.frozen) this.context.resume();
     return this.context;
   },
 
@@ -63,13 +86,77 @@ export const sound = {
     }
   },
 
+  // The system suspended or interrupted the context (a call, another app's
+  // sound, the output device gone): the music stopped without the clock.
+  stateChanged() {
+    if (this.context.state !== 'running' && this.lead !== null && this.playing.size > 0 &&
+        !this.frozen) {
+      this.stalled();
+    }
+  },
+
+  // Whether the music has fallen out of step with the page's clock while it
+  // should be playing (a frozen page, a stalled output), read each frame.
+  outOfStep() {
+    if (!this.context || this.frozen || this.playing.size === 0 ||
+        this.context.state !== 'running' || this.context.currentTime * 1000 <= this.stood) {
+      return false;
+    }
+    const now = performance.now();
+    const lead = now - this.context.currentTime * 1000;
+    this.readings.push(-lead);
+    if (this.readings.length > READINGS) this.readings.shift();
+    if (this.lead === null) this.lead = lead;
+    return Math.abs(lead - this.lead) > STALL_MS;
+  },
+
+  // The context's time now, in ms, as its last frames' readings have it.
+  contextMs() {
+    if (this.readings.length === 0) return this.context.currentTime * 1000;
+    return performance.now() + Math.max(...this.readings);
+  },
+
+  // Asked before the sound is frozen and when the program's clock goes on.
+  clockHeld(held) {
+    this.anchor = held && this.context ? this.contextMs() : null;
+  },
+
+  // How far the music has played since the program's clock stood still, once
+  // the context has run READINGS frames again; -1 until then (or until
+  // RESUME_MS), -2 when it will not. Nothing playing: 0, there is nothing to wait for.
+  playedMs() {
+    if (this.anchor === null || this.silent || this.playing.size === 0) return 0;
+    if (this.readings.length >= READINGS) {
+      return Math.max(0, Math.round(this.contextMs() - this.anchor));
+    }
+    return performance.now() - this.waitingSince > RESUME_MS ? -2 : -1;
+  },
+
+  // From here the context's clock is read afresh: it moves on again late.
+  awaitContext() {
+    this.readings = [];
+    this.stood = this.context.currentTime * 1000;
+    this.waitingSince = performance.now();
+  },
+
+  // Set by the page: pauses the run with its music to be started again.
+  stalled() {},
+
   // A paused run: the context's clock stands still, so every source stays
-  // where it was and goes on from there, nothing heard twice.
+  // where it was and goes on from there, nothing heard twice. The context
+  // goes on for a moment after it is asked to stop and takes a while to play
+  // again; the program's clock waits for it (playedMs).
   freeze(frozen) {
     this.frozen = Boolean(frozen);
-    if (!this.context) return;
-    const done = this.frozen ? this.context.suspend() : this.context.resume();
-    done.catch(() => {});
+    this.lead = null;
+    const context = this.context;
+    if (!context) return;
+    if (this.frozen) {
+      context.suspend().catch(() => {});
+      return;
+    }
+    this.awaitContext();
+    context.resume().catch(() => {});
   },
 
   play(clip, startFrame) {
@@ -82,6 +169,13 @@ export const sound = {
     source.onended = () => this.playing.delete(source);
     source.start(0, startFrame / buffer.sampleRate);
     this.playing.add(source);
+    this.lead = null;
+    // Started while the program's clock stands still, at the sample it reads:
+    // the source begins at the context's time now.
+    if (this.anchor !== null) {
+      this.awaitContext();
+      this.anchor = this.stood;
+    }
   },
 
   stopAll() {
@@ -91,6 +185,9 @@ export const sound = {
       source.disconnect();
     }
     this.playing.clear();
-    if (this.frozen) this.freeze(false);
+    // A frozen context stays suspended, silent, until something plays: a
+    // phone's audio may sleep meanwhile.
+    this.frozen = false;
+    this.lead = null;
   },
 };
