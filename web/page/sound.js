@@ -14,11 +14,15 @@ const RESUME_MS = 4000;
 // moves on in bursts of the audio thread's, and one reading of several falls
 // just after a burst, where the two clocks' difference is the most.
 const READINGS = 8;
+// How far ahead of the time a running context reads a held run's music is
+// started: past where its audio thread may already be.
+const START_AHEAD_MS = 100;
 
 export const sound = {
   context: null,
   silent: false,
   frozen: false,
+  suspending: null,  // the promise of a suspension on its way
   clips: [],
   playing: new Set(),
   // The page's clock less the context's while the music runs in step, or null
@@ -31,6 +35,7 @@ export const sound = {
   anchor: null,
   stood: 0,  // the context's time when it was let go or the music started
   waitingSince: 0,
+  asked: null,  // { clip, startFrame, source } played in this task
 
   // Says once that there is no sound; the demo plays on without it.
   goSilent(error) {
@@ -76,7 +81,10 @@ export const sound = {
     }
     // Interrupted (Safari's word for a system's suspension) resumes as suspended does.
     const state = this.context && this.context.state;
-    if ((state === 'suspended' || state === 'interrupted') && !this.frozen) this.context.resume();
+    // A suspension still on its way counts: the context would stop after this.
+    if ((state === 'suspended' || state === 'interrupted' || this.suspending) && !this.frozen) {
+      this.context.resume().catch(() => {});
+    }
     return this.context;
   },
 
@@ -91,6 +99,7 @@ export const sound = {
   stateChanged() {
     if (this.context.state !== 'running' && this.lead !== null && this.playing.size > 0 &&
         !this.frozen) {
+      console.info('afterglow: paused: the sound context ' + this.context.state);
       this.stalled();
     }
   },
@@ -107,7 +116,10 @@ export const sound = {
     this.readings.push(-lead);
     if (this.readings.length > READINGS) this.readings.shift();
     if (this.lead === null) this.lead = lead;
-    return Math.abs(lead - this.lead) > STALL_MS;
+    const drift = lead - this.lead;
+    if (Math.abs(drift) <= STALL_MS) return false;
+    console.info('afterglow: paused: the sound ' + Math.round(drift) + ' ms out of step');
+    return true;
   },
 
   // The context's time now, in ms, as its last frames' readings have it.
@@ -118,6 +130,15 @@ export const sound = {
 
   // Asked before the sound is frozen and when the program's clock goes on.
   clockHeld(held) {
+    const asked = this.asked;
+    if (held && asked && this.playing.has(asked.source)) {
+      // Held as a pass begins, its music just asked for: started again at a
+      // time of the context's own, as a held run's music is.
+      this.drop(asked.source);
+      this.anchor = 0;
+      this.play(asked.clip, asked.startFrame);
+      return;
+    }
     this.anchor = held && this.context ? this.contextMs() : null;
   },
 
@@ -129,7 +150,11 @@ export const sound = {
     if (this.readings.length >= READINGS) {
       return Math.max(0, Math.round(this.contextMs() - this.anchor));
     }
-    return performance.now() - this.waitingSince > RESUME_MS ? -2 : -1;
+    if (performance.now() - this.waitingSince <= RESUME_MS) return -1;
+    console.info('afterglow: paused: the sound did not play again in ' + RESUME_MS / 1000 +
+                 ' s (' + this.readings.length + ' readings, the context ' +
+                 this.context.state + ')');
+    return -2;
   },
 
   // From here the context's clock is read afresh: it moves on again late.
@@ -152,7 +177,10 @@ export const sound = {
     const context = this.context;
     if (!context) return;
     if (this.frozen) {
-      context.suspend().catch(() => {});
+      const suspending = context.suspend().catch(() => {}).then(() => {
+        if (this.suspending === suspending) this.suspending = null;
+      });
+      this.suspending = suspending;
       return;
     }
     this.awaitContext();
@@ -167,24 +195,33 @@ export const sound = {
     source.buffer = buffer;
     source.connect(context.destination);
     source.onended = () => this.playing.delete(source);
-    source.start(0, startFrame / buffer.sampleRate);
-    this.playing.add(source);
-    this.lead = null;
     // Started while the program's clock stands still, at the sample it reads:
-    // the source begins at the context's time now.
+    // the source begins at a time of the context's own, where the clock goes
+    // on from. "Now" is no such time in a running context: its audio thread
+    // is ahead of the time the page reads, by more on a busy machine.
+    let at = 0;
     if (this.anchor !== null) {
       this.awaitContext();
-      this.anchor = this.stood;
+      at = context.currentTime + (context.state === 'running' ? START_AHEAD_MS / 1000 : 0);
+      this.stood = this.anchor = at * 1000;
     }
+    source.start(at, startFrame / buffer.sampleRate);
+    this.playing.add(source);
+    this.lead = null;
+    // What this task asked for, should the clock be held right after.
+    this.asked = { clip, startFrame, source };
+    queueMicrotask(() => { this.asked = null; });
+  },
+
+  drop(source) {
+    source.onended = null;
+    source.stop();
+    source.disconnect();
+    this.playing.delete(source);
   },
 
   stopAll() {
-    for (const source of this.playing) {
-      source.onended = null;
-      source.stop();
-      source.disconnect();
-    }
-    this.playing.clear();
+    for (const source of this.playing) this.drop(source);
     // A frozen context stays suspended, silent, until something plays: a
     // phone's audio may sleep meanwhile.
     this.frozen = false;
