@@ -2,8 +2,9 @@
 // which the audio thread feeds by itself: the long first frames on the main
 // thread cannot starve it, as they did SDL's ScriptProcessorNode. The program
 // decides what plays; its clips arrive once, as float samples.
-// How long after the click a context that has not started means no sound.
-const START_MS = 1000;
+// How long after the click a context that has not started means no sound:
+// Firefox's took over a second on two busy processors.
+const START_MS = 2500;
 // How far the sound's clock may drift from the page's before the music counts
 // as stalled: more than a render callback's jitter on a busy machine.
 const STALL_MS = 100;
@@ -43,6 +44,11 @@ export const sound = {
       console.warn('afterglow: no audio output (' + error.message + '); playing on without sound');
     }
     this.silent = true;
+    // A context that starts after all would play music the clock does not follow.
+    if (this.context) {
+      for (const source of this.playing) this.drop(source);
+      this.context.close().catch(() => {});
+    }
   },
 
   // A number for the clip, or -1 when nothing can play it.
@@ -64,7 +70,8 @@ export const sound = {
   // Made in the start click at the music's rate, so that its samples reach
   // the output as they are.
   open(rate) {
-    if (!this.context && !this.silent) {
+    if (this.silent) return null;
+    if (!this.context) {
       try {
         try {
           this.context = new AudioContext({ sampleRate: rate });
@@ -98,7 +105,7 @@ export const sound = {
   // sound, the output device gone): the music stopped without the clock.
   stateChanged() {
     if (this.context.state !== 'running' && this.lead !== null && this.playing.size > 0 &&
-        !this.frozen) {
+        !this.frozen && !this.silent) {
       console.info('afterglow: paused: the sound context ' + this.context.state);
       this.stalled();
     }
@@ -107,14 +114,16 @@ export const sound = {
   // Whether the music has fallen out of step with the page's clock while it
   // should be playing (a frozen page, a stalled output), read each frame.
   outOfStep() {
-    if (!this.context || this.frozen || this.playing.size === 0 ||
+    if (!this.context || this.silent || this.frozen || this.playing.size === 0 ||
         this.context.state !== 'running' || this.context.currentTime * 1000 <= this.stood) {
       return false;
     }
-    const now = performance.now();
-    const lead = now - this.context.currentTime * 1000;
-    this.readings.push(-lead);
+    this.readings.push(this.context.currentTime * 1000 - performance.now());
     if (this.readings.length > READINGS) this.readings.shift();
+    if (this.readings.length < READINGS) return false;
+    // Both leads from the readings just after a burst: one reading may fall
+    // far from one, the more so on a busy machine.
+    const lead = -Math.max(...this.readings);
     if (this.lead === null) this.lead = lead;
     const drift = lead - this.lead;
     if (Math.abs(drift) <= STALL_MS) return false;
