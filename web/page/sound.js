@@ -15,8 +15,8 @@ const RESUME_MS = 4000;
 // moves on in bursts of the audio thread's, and one reading of several falls
 // just after a burst, where the two clocks' difference is the most.
 const READINGS = 8;
-// How far ahead of the time a running context reads a held run's music is
-// started: past where its audio thread may already be.
+// How far ahead of the context's time, as its readings have it, a held run's
+// music is started: past where its audio thread may already be.
 const START_AHEAD_MS = 100;
 
 export const sound = {
@@ -36,7 +36,7 @@ export const sound = {
   anchor: null,
   stood: 0,  // the context's time when it was let go or the music started
   waitingSince: 0,
-  asked: null,  // { clip, startFrame, source } played in this task
+  waiting: null,  // { source, offset } of a held run's music until it begins
 
   // Says once that there is no sound; the demo plays on without it.
   goSilent(error) {
@@ -121,6 +121,7 @@ export const sound = {
     this.readings.push(this.context.currentTime * 1000 - performance.now());
     if (this.readings.length > READINGS) this.readings.shift();
     if (this.readings.length < READINGS) return false;
+    if (this.waiting) this.beginWaiting();
     // Both leads from the readings just after a burst: one reading may fall
     // far from one, the more so on a busy machine.
     const lead = -Math.max(...this.readings);
@@ -139,15 +140,6 @@ export const sound = {
 
   // Asked before the sound is frozen and when the program's clock goes on.
   clockHeld(held) {
-    const asked = this.asked;
-    if (held && asked && this.playing.has(asked.source)) {
-      // Held as a pass begins, its music just asked for: started again at a
-      // time of the context's own, as a held run's music is.
-      this.drop(asked.source);
-      this.anchor = 0;
-      this.play(asked.clip, asked.startFrame);
-      return;
-    }
     this.anchor = held && this.context ? this.contextMs() : null;
   },
 
@@ -156,9 +148,8 @@ export const sound = {
   // RESUME_MS), -2 when it will not. Nothing playing: 0, there is nothing to wait for.
   playedMs() {
     if (this.anchor === null || this.silent || this.playing.size === 0) return 0;
-    if (this.readings.length >= READINGS) {
-      return Math.max(0, Math.round(this.contextMs() - this.anchor));
-    }
+    const played = this.contextMs() - this.anchor;
+    if (this.readings.length >= READINGS && !this.waiting && played >= 0) return Math.round(played);
     if (performance.now() - this.waitingSince <= RESUME_MS) return -1;
     console.info('afterglow: paused: the sound did not play again in ' + RESUME_MS / 1000 +
                  ' s (' + this.readings.length + ' readings, the context ' +
@@ -196,6 +187,8 @@ export const sound = {
     context.resume().catch(() => {});
   },
 
+  // Started once the task that asks is over: a pass's start holds the clock
+  // just after asking for its music.
   play(clip, startFrame) {
     const buffer = this.clips[clip];
     const context = this.open(buffer.sampleRate);
@@ -204,29 +197,48 @@ export const sound = {
     source.buffer = buffer;
     source.connect(context.destination);
     source.onended = () => this.playing.delete(source);
-    // Started while the program's clock stands still, at the sample it reads:
-    // the source begins at a time of the context's own, where the clock goes
-    // on from. "Now" is no such time in a running context: its audio thread
-    // is ahead of the time the page reads, by more on a busy machine.
-    let at = 0;
-    if (this.anchor !== null) {
-      this.awaitContext();
-      at = context.currentTime + (context.state === 'running' ? START_AHEAD_MS / 1000 : 0);
-      this.stood = this.anchor = at * 1000;
-    }
-    source.start(at, startFrame / buffer.sampleRate);
     this.playing.add(source);
     this.lead = null;
-    // What this task asked for, should the clock be held right after.
-    this.asked = { clip, startFrame, source };
-    queueMicrotask(() => { this.asked = null; });
+    if (this.anchor !== null) this.awaitContext();
+    queueMicrotask(() => this.begin(source, startFrame / buffer.sampleRate));
+  },
+
+  // While the program's clock stands still, at the sample it reads, the
+  // source waits for the context's time to be read as playedMs reads it,
+  // then begins a little after it, where the clock goes on from. The time a
+  // running context says is no such time: its audio thread is ahead of it,
+  // by more on a busy machine.
+  begin(source, offset) {
+    if (!this.playing.has(source)) return;
+    if (this.anchor === null) {
+      source.start(0, offset);
+      source.begun = true;
+      return;
+    }
+    this.waiting = { source, offset };
+    this.awaitContext();
+  },
+
+  beginWaiting() {
+    const { source, offset } = this.waiting;
+    this.waiting = null;
+    // Let go meanwhile (a run begun afresh), the clock runs: start now.
+    const held = this.anchor !== null;
+    // On a whole sample: Chromium and WebKit start between two by
+    // interpolating every sample.
+    const rate = this.context.sampleRate;
+    const frame = Math.ceil((this.contextMs() + START_AHEAD_MS) * rate / 1000);
+    source.start(held ? frame / rate : 0, offset);
+    source.begun = true;
+    if (held) this.anchor = frame * 1000 / rate;
   },
 
   drop(source) {
     source.onended = null;
-    source.stop();
+    if (source.begun) source.stop();
     source.disconnect();
     this.playing.delete(source);
+    if (this.waiting && this.waiting.source === source) this.waiting = null;
   },
 
   stopAll() {
