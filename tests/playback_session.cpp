@@ -63,6 +63,7 @@ SessionRun run_session(const SessionScript& script) {
     const int64_t after_last = script.commands.empty() ? 1 : script.commands.back().presented + 1;
     if (script.picture_limit == 0) config.commands.push_back({after_last, {TransportKind::toggle_loop}});
     config.real_clock = script.real_clock;
+    config.sound_played = script.sound_played;
     bool fresh = false;
     auto escape_now = [&run] {
         run.escape_sent = true;

@@ -6,6 +6,7 @@
 // belong to the page (Space on the start button is no pause).
 import { playing } from './screens.js';
 import { transport } from './transport.js';
+import { toggleFullScreen } from './fullscreen.js';
 
 const KEY_F = 70;
 const ONCE = 1, REPEATING = 2;
@@ -15,13 +16,6 @@ function viewerKey(event) {
   if (event.keyCode === KEY_F) return ONCE;
   return Module._afterglow_viewer_key(
       event.keyCode, event.location === KeyboardEvent.DOM_KEY_LOCATION_NUMPAD ? 1 : 0);
-}
-
-function toggleFullScreen() {
-  const root = document.documentElement;
-  if (!root.requestFullscreen) return;
-  const done = document.fullscreenElement ? document.exitFullscreen() : root.requestFullscreen();
-  done.catch((error) => console.warn('afterglow: no full screen (' + error.message + ')'));
 }
 
 // On the window and capturing, so this runs before the program's listener.

@@ -27,6 +27,7 @@ const bar = {
   pause: document.getElementById('pause'),
 };
 const PAUSE_GLYPH = { false: '❚❚', true: '▶' };
+const pauseListeners = [];
 
 function minutesAndSeconds(ms) {
   const seconds = Math.floor(Math.max(ms, 0) / 1000);
@@ -63,6 +64,11 @@ export const transport = {
     view.dimmed = Boolean(dimmed);
     this.describe();
     if (this.shown || view.paused !== wasPaused) this.refresh();
+    if (view.paused !== wasPaused) for (const listener of pauseListeners) listener(view.paused);
+  },
+
+  onPauseChange(listener) {
+    pauseListeners.push(listener);
   },
 
   setCuts(cuts) {
