@@ -141,14 +141,14 @@ sanitize: deps-checked
 # Mesa's own threads synchronise where the sanitizer cannot see (scripts/tsan.supp).
 tsan: deps-checked
 	cmake --preset thread-sanitize -B $(TSAN_BUILD)
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target playback_test
-	cd $(TSAN_BUILD)/bin && MESA_SHADER_CACHE_DISABLE=true \
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target playback_tests
+	cd $(TSAN_BUILD) && MESA_SHADER_CACHE_DISABLE=true \
 	  TSAN_OPTIONS=suppressions=$(CURDIR)/scripts/tsan.supp:detect_deadlocks=0:halt_on_error=1 \
-	  ./playback_test
+	  ctest --output-on-failure -L '^playback$$'
 
 playback-sweep: deps-test configure
-	cmake --build $(BUILD) -j $(JOBS) --target playback_test assets
-	cd $(BUILD)/bin && PLAYBACK_SEEDS=$(PLAYBACK_SEEDS) ./playback_test --gtest_filter='PlaybackRandom.*'
+	cmake --build $(BUILD) -j $(JOBS) --target playback_random_test assets
+	cd $(BUILD)/bin && PLAYBACK_SEEDS=$(PLAYBACK_SEEDS) ./playback_random_test
 
 configure:
 	cmake --preset native -B $(BUILD)

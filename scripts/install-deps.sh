@@ -61,7 +61,7 @@ webtest_packages=(
   xvfb ffmpeg
 )
 # Pinned: another version checks other rules, and the page's axe case must not
-# change its verdict by itself. tests/CMakeLists.txt names where it goes.
+# change its verdict by itself. tests/e2e/CMakeLists.txt names where it goes.
 AXE_VERSION=4.10.3
 axe_folder="$(cd "$(dirname "$0")/.." && pwd)/.webtest"
 # mmdebstrap makes the roots from Debian's archive; dpkg-dev unpacks the sources;

@@ -14,7 +14,7 @@ from web_controls import KEY_RIGHT, minutes, start_at_60hz
 from web_driver import Failure, served, transport_view, wait_for
 from web_native_frames import frame_ms, ms_frame
 
-# Installed by scripts/install-deps.sh webtest; tests/CMakeLists.txt names it.
+# Installed by scripts/install-deps.sh webtest; tests/e2e/CMakeLists.txt names it.
 AXE = os.environ.get('AFTERGLOW_AXE', '')
 AXE_TAGS = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'best-practice']
 TAB = '\ue004'

@@ -28,8 +28,8 @@
 constexpr int64_t SESSION_FPS = 10;
 
 // The uninterrupted run at SESSION_FPS: a hash of every frame's pixels and its
-// timeline record, run once per process and shared by every case (the seek's
-// included: seek_test.cpp is built into the same program).
+// timeline record, run once per process and shared by every case of the
+// program.
 struct ReferenceRun {
     int status = -1;
     std::vector<uint64_t> hashes;
