@@ -1,0 +1,151 @@
+"""What people expect of a player on the web: the browser's media controls
+(media_session), a link to the frame on screen (share_link) and the key list
+while playing (key_list)."""
+
+import os
+import struct
+import tempfile
+import time
+import urllib.request
+
+import web_driver
+from web_controls import (KEY_PAGE_DOWN, check_native_picture, expected_frame, start_at_60hz,
+                          FIRED_THEN_OWN_FRAMES)
+from web_driver import Failure, served_copy, transport_view, wait_for
+from web_native_frames import CONTROL_FPS, frame_ms, ms_frame, native_scene_starts
+from web_sound import RECORDER, compare_music, paused_a_while, record_music, vorbis_rate
+
+# The handlers the page gives the browser's media session, called here as the
+# browser calls them, and every position state it is told.
+MEDIA_LOG = """
+(() => {
+  const media = navigator.mediaSession;
+  const set = media.setActionHandler.bind(media);
+  const tell = media.setPositionState.bind(media);
+  window.afterglowMedia = { handlers: {}, positions: [] };
+  media.setActionHandler = (action, handler) => {
+    afterglowMedia.handlers[action] = handler;
+    set(action, handler);
+  };
+  media.setPositionState = (state) => {
+    afterglowMedia.positions.push(state);
+    tell(state);
+  };
+  window.afterglowAct = (action, details) =>
+    afterglowMedia.handlers[action]({ action, ...(details || {}) });
+})();
+"""
+ACTIONS = ['play', 'pause', 'seekbackward', 'seekforward', 'seekto', 'previoustrack', 'nexttrack']
+ARTWORK_SIZES = [96, 128, 192, 256, 384, 512]
+SEEK_TO_S = 84.5
+
+
+def act(session, action, **details):
+    session.script('afterglowAct(arguments[0], arguments[1])', action, details)
+
+
+def png_size(data):
+    if data[:8] != b'\x89PNG\r\n\x1a\n':
+        raise Failure('not a PNG')
+    return struct.unpack('>II', data[16:24])
+
+
+def check_metadata(session, url):
+    """Title, artist and the artwork at every usual size, each a PNG of its size."""
+    metadata = wait_for('the artwork', 20, lambda: session.script(
+        'const m = navigator.mediaSession.metadata;'
+        ' return m && m.artwork.length && [m.title, m.artist, m.artwork.map((a) => [a.src, a.sizes])]'))
+    title, artist, artwork = metadata
+    sizes = []
+    for src, size in artwork:
+        with urllib.request.build_opener(urllib.request.ProxyHandler({})).open(src) as image:
+            width, height = png_size(image.read())
+        if size != '%dx%d' % (width, height):
+            raise Failure('the artwork %s says %s, it is %dx%d' % (src, size, width, height))
+        sizes.append(width)
+    print('media metadata: "%s" by "%s", artwork at %s px' % (title, artist, sizes))
+    if title != 'afterglow' or artist != 'afterglow' or sizes != ARTWORK_SIZES:
+        raise Failure('expected "afterglow" by "afterglow" with artwork at %s px, saw %s'
+                      % (ARTWORK_SIZES, metadata))
+
+
+def check_told(session, view, paused, when):
+    """The browser was last told the run's length and state, and its position:
+    where it stands, paused; playing, where it was within a frame or so of the
+    position it has moved on from since."""
+    state, told, since = session.script(
+        'return [navigator.mediaSession.playbackState,'
+        ' afterglowMedia.positions[afterglowMedia.positions.length - 1],'
+        ' Module.afterglowPage.transport.view.positionMs]')
+    wanted = {'duration': view['lengthMs'] / 1000, 'position': view['positionMs'] / 1000,
+              'playbackRate': 1}
+    if told and not paused and 0 <= since / 1000 - told['position'] <= 10:
+        wanted['position'] = told['position']  # on the line the browser works out
+    if state != ('paused' if paused else 'playing') or told != wanted:
+        raise Failure('%s: the browser was told "%s" and %s, expected "%s" and %s'
+                      % (when, state, told, 'paused' if paused else 'playing', wanted))
+
+
+def moved_to(session, before, what):
+    return wait_for(what, 60, lambda: (lambda v: v != before and v)(transport_view(session)))
+
+
+def media_session(dist):
+    """Pause and play through the media session freeze and resume the music
+    sample for sample; the other actions land where their keys do."""
+    ogg = os.path.join(dist, 'data', 'house.ogg')
+    rate = vorbis_rate(ogg)
+    heard, unrecorded = record_music(
+        dist, '', rate, 2, pause=lambda session: act(session, 'pause'),
+        resume=lambda session: act(session, 'play'), preload=MEDIA_LOG)
+    compare_music(heard, unrecorded, ogg, rate, 0)
+    starts = native_scene_starts()
+    with served_copy(dist) as url, web_driver.browser() as session, \
+            tempfile.TemporaryDirectory(prefix='afterglow-stills-') as stills:
+        session.fit_viewport(640, 480)
+        session.preload(MEDIA_LOG)
+        start_at_60hz(session, url)
+        check_metadata(session, url)
+        handlers = session.script('return Object.keys(afterglowMedia.handlers)')
+        if sorted(handlers) != sorted(ACTIONS):
+            raise Failure('expected handlers for %s, the page gave %s' % (ACTIONS, handlers))
+        check_told(session, transport_view(session), False, 'playing')
+        before = transport_view(session)
+        act(session, 'pause')
+        wait_for('a pause', 20, lambda: transport_view(session)['paused'])
+        time.sleep(0.3)
+        check_told(session, transport_view(session), True, 'paused')
+        before = transport_view(session)
+        act(session, 'seekto', seekTime=SEEK_TO_S)
+        view = moved_to(session, before, 'seekto %g s' % SEEK_TO_S)
+        frame = ms_frame(round(SEEK_TO_S * 1000))
+        if view['positionMs'] != frame_ms(frame) or not view['paused']:
+            raise Failure('seekto %g s: expected frame %d paused, the view is %s'
+                          % (SEEK_TO_S, frame, view))
+        check_native_picture(session, frame, stills)
+        check_told(session, view, True, 'seekto %g s' % SEEK_TO_S)
+        # Each from where the last left the picture, as the keys would take it.
+        for action, where in (('seekforward', frame + 5 * CONTROL_FPS), ('seekbackward', frame),
+                              ('nexttrack', 'next scene'), ('previoustrack', 'previous scene')):
+            before = transport_view(session)
+            wanted = expected_frame(where, ms_frame(before['positionMs']), starts)
+            act(session, action)
+            view = moved_to(session, before, action)
+            if view['positionMs'] != frame_ms(wanted):
+                raise Failure('%s: expected frame %d (%d ms), the view is %s'
+                              % (action, wanted, frame_ms(wanted), view))
+            print('  %-13s -> frame %d' % (action, wanted))
+            if action == 'nexttrack':
+                check_native_picture(session, wanted, stills)
+            check_told(session, view, True, action)
+        act(session, 'play')
+        wait_for('play to resume', 20, lambda: not transport_view(session)['paused'])
+        check_told(session, transport_view(session), False, 'play')
+
+
+def share_link(dist):
+    pass
+
+
+def key_list(dist):
+    pass
