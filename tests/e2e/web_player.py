@@ -9,11 +9,10 @@ import time
 import urllib.request
 
 import web_driver
-from web_controls import (KEY_PAGE_DOWN, check_native_picture, expected_frame, start_at_60hz,
-                          FIRED_THEN_OWN_FRAMES)
+from web_controls import check_native_picture, expected_frame, start_at_60hz
 from web_driver import Failure, served_copy, transport_view, wait_for
 from web_native_frames import CONTROL_FPS, frame_ms, ms_frame, native_scene_starts
-from web_sound import RECORDER, compare_music, paused_a_while, record_music, vorbis_rate
+from web_sound import compare_music, record_music, vorbis_rate
 
 # The handlers the page gives the browser's media session, called here as the
 # browser calls them, and every position state it is told.
@@ -143,8 +142,73 @@ def media_session(dist):
         check_told(session, transport_view(session), False, 'play')
 
 
+# A share sheet that keeps what it was given: an engine without one (Chromium
+# on Linux) copies the link to the clipboard, read back here.
+SHARE_SHEET = """
+window.afterglowShared = [];
+navigator.share = (data) => { afterglowShared.push(data); return Promise.resolve(); };
+"""
+KEY_ENTER = '\ue007'
+SHARED_FRAME = 4771  # 79.516 s: off the whole seconds and tenths
+
+
+def link_by_keyboard(session, origin):
+    """The share button, focused and pressed with Enter: the link it copies or
+    shares, and what it says."""
+    name, tab_index = session.script(
+        'const button = document.getElementById("share"); button.focus();'
+        ' return [button.getAttribute("aria-label"), button.tabIndex]')
+    if not name or tab_index != 0:
+        raise Failure('the share button has the name "%s" and tab index %s' % (name, tab_index))
+    if session.script('return Boolean(navigator.share)'):
+        session.press(KEY_ENTER)
+        return wait_for('a link shared', 10, lambda: session.script(
+            'return afterglowShared.length && afterglowShared[0].url')), name
+    session.cdp('Browser.grantPermissions', {'origin': origin,
+                                             'permissions': ['clipboardReadWrite',
+                                                             'clipboardSanitizedWrite']})
+    session.press(KEY_ENTER)
+    wait_for('"link copied"', 10, lambda: session.script(
+        'return document.getElementById("shared").textContent === "link copied"'))
+    return session.script('return navigator.clipboard.readText()'), name
+
+
 def share_link(dist):
-    pass
+    """The bar's link holds the shown frame's time to the millisecond, and
+    opened, the page starts there."""
+    with served_copy(dist) as url, web_driver.browser() as session:
+        session.fit_viewport(640, 480)
+        if web_driver.ENGINE != 'chromium':
+            session.preload(SHARE_SHEET)
+        start_at_60hz(session, url + '?loop')
+        session.press(' ')
+        wait_for('a pause', 20, lambda: transport_view(session)['paused'])
+        for key in ('5', '.'):
+            before = transport_view(session)
+            session.press(key)
+            moved_to(session, before, 'the key %s' % key)
+        view = transport_view(session)
+        if view['positionMs'] != frame_ms(SHARED_FRAME):
+            raise Failure('expected the keys to reach frame %d, the view is %s'
+                          % (SHARED_FRAME, view))
+        link, name = link_by_keyboard(session, url.rstrip('/'))
+        wanted = url + '?start=%.3f&loop' % (frame_ms(SHARED_FRAME) / 1000)
+        print('"%s" gave %s' % (name, link))
+        if link != wanted:
+            raise Failure('the link to frame %d is %s, expected %s' % (SHARED_FRAME, link, wanted))
+        if transport_view(session)['positionMs'] != view['positionMs']:
+            raise Failure('sharing moved the run: %s' % transport_view(session))
+        # Opened, the link starts the program at that time, and the run's first
+        # frames are there.
+        start_at_60hz(session, link, again=True)
+        first = transport_view(session)
+        arguments = session.script('return Module.arguments')
+        print('opened: the program given %s, its first view %s' % (arguments, first))
+        ms = frame_ms(SHARED_FRAME)
+        if arguments != ['--start', '%.3f' % (ms / 1000), '--loop'] or not first['looping'] or \
+                not ms - 2 * 1000 / CONTROL_FPS <= first['positionMs'] <= ms + 1000:
+            raise Failure('the link opened the program with %s at %s, expected %.3f s looping'
+                          % (arguments, first, ms / 1000))
 
 
 def key_list(dist):
