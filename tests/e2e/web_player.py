@@ -211,5 +211,48 @@ def share_link(dist):
                           % (arguments, first, ms / 1000))
 
 
+def help_seen(session):
+    """Whether the key list is over the picture, and the run's view."""
+    return session.script(
+        'const keys = document.getElementById("keys");'
+        ' return [document.body.classList.contains("help-shown") && !keys.hidden &&'
+        '         getComputedStyle(document.getElementById("overlay")).display !== "none" &&'
+        '         keys.getBoundingClientRect().height > 0,'
+        '         Module.afterglowPage.transport.view]')
+
+
+def check_help(session, shown, paused, when):
+    """The list shown or not, and the run paused or going on as it was."""
+    seen, before = help_seen(session)
+    time.sleep(0.7)   # past a click's wait for a double click
+    _, view = help_seen(session)
+    moving = view['positionMs'] != before['positionMs']
+    print('%s: the key list %s, the run %s' % (when, 'shown' if seen else 'closed',
+                                              'paused' if view['paused'] else 'going on'))
+    if seen != shown or view['paused'] != paused or moving == paused:
+        raise Failure('%s: expected the key list %s and the run %s; saw the list %s, the view'
+                      ' %s then %s' % (when, 'shown' if shown else 'closed',
+                                       'paused' if paused else 'going on',
+                                       'shown' if seen else 'closed', before, view))
+
+
 def key_list(dist):
-    pass
+    """? and H show the key list over the run, playing or paused, which goes
+    on as it was; the next key or a click closes it, and does nothing else."""
+    with served_copy(dist) as url, web_driver.browser() as session:
+        web_driver.load_and_start(session, url)
+        wait_for('the first frame', 20, lambda: transport_view(session)['lengthMs'] > 0)
+        session.press('?')
+        check_help(session, True, False, '? while playing')
+        session.press('x')
+        check_help(session, False, False, 'a key')
+        session.press('h')
+        check_help(session, True, False, 'H while playing')
+        session.click_at(320, 200)
+        check_help(session, False, False, 'a click')
+        session.press(' ')
+        wait_for('a pause', 20, lambda: transport_view(session)['paused'])
+        session.press('?')
+        check_help(session, True, True, '? while paused')
+        session.press(' ')   # closes the list; it does not resume
+        check_help(session, False, True, 'Space')
