@@ -44,6 +44,8 @@ def build_files(folder):
 
 
 def cache_name(folder):
+    if not os.path.isfile(os.path.join(folder, 'sw.js')):
+        raise Failure('%s has no service worker (sw.js)' % folder)
     with open(os.path.join(folder, 'sw.js')) as worker:
         for line in worker:
             if line.startswith("const CACHE = '"):

@@ -30,8 +30,11 @@ MEDIA_LOG = """
     afterglowMedia.positions.push(state);
     tell(state);
   };
-  window.afterglowAct = (action, details) =>
-    afterglowMedia.handlers[action]({ action, ...(details || {}) });
+  window.afterglowAct = (action, details) => {
+    const handler = afterglowMedia.handlers[action];
+    if (handler) handler({ action, ...(details || {}) });
+    return Boolean(handler);
+  };
 })();
 """
 ACTIONS = ['play', 'pause', 'seekbackward', 'seekforward', 'seekto', 'previoustrack', 'nexttrack']
@@ -40,7 +43,8 @@ SEEK_TO_S = 84.5
 
 
 def act(session, action, **details):
-    session.script('afterglowAct(arguments[0], arguments[1])', action, details)
+    if not session.script('return afterglowAct(arguments[0], arguments[1])', action, details):
+        raise Failure('the page gives the media session no "%s" handler' % action)
 
 
 def png_size(data):
@@ -156,8 +160,8 @@ def link_by_keyboard(session, origin):
     """The share button, focused and pressed with Enter: the link it copies or
     shares, and what it says."""
     name, tab_index = session.script(
-        'const button = document.getElementById("share"); button.focus();'
-        ' return [button.getAttribute("aria-label"), button.tabIndex]')
+        'const button = document.getElementById("share"); if (!button) return [null, null];'
+        ' button.focus(); return [button.getAttribute("aria-label"), button.tabIndex]')
     if not name or tab_index != 0:
         raise Failure('the share button has the name "%s" and tab index %s' % (name, tab_index))
     if session.script('return Boolean(navigator.share)'):
