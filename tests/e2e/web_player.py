@@ -156,6 +156,14 @@ KEY_ENTER = '\ue007'
 SHARED_FRAME = 4771  # 79.516 s: off the whole seconds and tenths
 
 
+def press_share(session):
+    if web_driver.cannot('enter_on_button'):
+        print('clicked, not Enter: %s' % web_driver.cannot('enter_on_button'))
+        session.click('#share')
+    else:
+        session.press(KEY_ENTER)
+
+
 def link_by_keyboard(session, origin):
     """The share button, focused and pressed with Enter: the link it copies or
     shares, and what it says."""
@@ -165,7 +173,7 @@ def link_by_keyboard(session, origin):
     if not name or tab_index != 0:
         raise Failure('the share button has the name "%s" and tab index %s' % (name, tab_index))
     if session.script('return Boolean(navigator.share)'):
-        session.press(KEY_ENTER)
+        press_share(session)
         return wait_for('a link shared', 10, lambda: session.script(
             'return afterglowShared.length && afterglowShared[0].url')), name
     session.cdp('Browser.grantPermissions', {'origin': origin,
