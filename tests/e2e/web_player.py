@@ -2,6 +2,7 @@
 (media_session), a link to the frame on screen (share_link) and the key list
 while playing (key_list)."""
 
+import json
 import os
 import struct
 import tempfile
@@ -43,7 +44,8 @@ SEEK_TO_S = 84.5
 
 
 def act(session, action, **details):
-    if not session.script('return afterglowAct(arguments[0], arguments[1])', action, details):
+    if not session.script('return afterglowAct(arguments[0], JSON.parse(arguments[1]))', action,
+                          json.dumps(details)):
         raise Failure('the page gives the media session no "%s" handler' % action)
 
 
