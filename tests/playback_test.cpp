@@ -266,7 +266,9 @@ TEST(Playback, AResumeWaitsForTheSoundAndTakesItsPosition) {
         for (const OffscreenSound& sound : run.sounds) kinds.push_back(sound.kind);
         using enum OffscreenSoundKind;
         if (c.answer == SOUND_LOST) {
-            EXPECT_EQ(kinds, (std::vector<OffscreenSoundKind>{play, pause, resume, stop, play}));
+            // Paused again with its sound paused too, not left running silent.
+            EXPECT_EQ(kinds,
+                      (std::vector<OffscreenSoundKind>{play, pause, resume, pause, stop, play}));
             EXPECT_EQ(run.sounds.back().positions.at(0),
                       int64_t{next.drawn_ms} * run.music_rate / 1000);
         } else {

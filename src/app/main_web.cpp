@@ -93,6 +93,8 @@ void play(bool again) {
         web.playback = start_playback(*web.state, web.looping);
     else
         return run_ended();
+    // A start time's music starts once its seek has landed, on a running context.
+    if (again || web.seek_ms.empty()) playback_await_sound(*web.playback);
     page_run_frames(next_frame, run_ended);
 }
 

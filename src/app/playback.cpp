@@ -134,8 +134,9 @@ bool follow_sound(Playback& playback) {
     if (played_ms == SOUND_WAITING) return false;
     playback.awaiting_sound = false;
     if (played_ms == SOUND_LOST) {
-        playback.paused = true;
-        stop_music_for_move(playback);
+        // Paused as any pause is, its sound suspended: a resumed context
+        // left running with nothing to play keeps a phone's audio awake.
+        playback_pause(playback, true);
         return false;
     }
     hold_clock(false, static_cast<uint32_t>(std::max(played_ms, 0)));
@@ -292,6 +293,12 @@ void playback_pause(Playback& playback, bool music_lost) {
     if (playback.paused) return;
     set_paused(playback, true);
     if (music_lost) stop_music_for_move(playback);
+}
+
+void playback_await_sound(Playback& playback) {
+    if (playback.paused) return;
+    hold_clock(true);
+    playback.awaiting_sound = true;
 }
 
 void playback_surveys_on_thread(bool on) {

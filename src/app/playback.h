@@ -47,6 +47,11 @@ std::optional<TimelineEnd> playback_step(Playback& playback);
 // clock's back, so the music is stopped and the resume plays it from the
 // clock's sample.
 void playback_pause(Playback& playback, bool music_lost);
+// The run's clock stands still from here until its sound plays, then goes on
+// from as far as the sound has got, as after a resume: for a host whose sound
+// starts a while after it is asked to (a browser's, more on a busy machine),
+// so that a pass begins with picture and music in step.
+void playback_await_sound(Playback& playback);
 // Steps until the run ends.
 TimelineEnd run_playback(Playback& playback);
 // The run begun again from its start as a fresh start has it: state, random

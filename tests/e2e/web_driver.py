@@ -178,10 +178,10 @@ class Session:
     def touch(self, kind, x=None, y=None, at=None):
         raise Failure('%s is not driven by touch here' % self.engine)
 
-    def tap(self, x, y):
-        """A finger down and up 50 ms later, however long the page takes to
-        handle the first."""
-        down = time.time()
+    def tap(self, x, y, down=None):
+        """A finger down (now, or at the time.time() given) and up 50 ms
+        later, however long the page takes to handle the first."""
+        down = time.time() if down is None else down
         self.touch('touchStart', x, y, down)
         self.touch('touchEnd', at=down + 0.05)
 

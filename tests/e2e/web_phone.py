@@ -121,8 +121,12 @@ def double_click(session, x, y):
 
 
 def double_tap(session, x, y):
-    session.tap(x, y)
-    session.tap(x, y)
+    """Two taps 200 ms apart by their events' stamps, however long the page
+    takes over the first (entering or leaving full screen lays it out anew)."""
+    down = time.time()
+    session.tap(x, y, down)
+    time.sleep(max(0, down + 0.2 - time.time()))
+    session.tap(x, y, down + 0.2)
 
 
 def check_full_screen(session):

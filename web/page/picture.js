@@ -1,7 +1,8 @@
 // Taps and clicks on the picture. A tap shows the bar, or, with the bar shown
 // when the finger came down, pauses or resumes; a click pauses or resumes.
 // Two in quick succession at one place, taps or clicks, toggle full screen,
-// so a pause waits until a second can no longer come: a double never pauses.
+// so a pause waits until a second can no longer come: a double never pauses
+// (and a second handled late, by the events' own stamps, undoes the pause).
 // A finger that moves or stays is no tap, timed by the events' own stamps: a
 // long frame delays their handling.
 import { playing } from './screens.js';
@@ -35,6 +36,9 @@ canvas.addEventListener('pointerup', (event) => {
                  event.timeStamp - last.at < DOUBLE_MS &&
                  Math.hypot(event.clientX - last.x, event.clientY - last.y) < DOUBLE_SLOP_PX;
   if (last !== null) clearTimeout(last.timer);
+  // On a busy page the first's pause may have come before the second was
+  // handled: a double still never pauses.
+  if (second && last.paused && playing()) Module._afterglow_toggle_pause();
   last = null;
   if (second) {
     toggleFullScreen();
@@ -49,8 +53,8 @@ canvas.addEventListener('pointerup', (event) => {
 canvas.addEventListener('pointercancel', () => { down = null; });
 
 function pauseNow() {
-  last = null;
   if (!playing()) return;
+  last.paused = true;
   Module._afterglow_toggle_pause();
   transport.poke();
 }
