@@ -255,7 +255,8 @@ def key_list(dist):
     on as it was; the next key or a click closes it, and does nothing else."""
     with served_copy(dist) as url, web_driver.browser() as session:
         web_driver.load_and_start(session, url)
-        wait_for('the first frame', 20, lambda: transport_view(session)['lengthMs'] > 0)
+        # The clock stands still until the music has started.
+        wait_for('the run to go on', 20, lambda: transport_view(session)['positionMs'] > 500)
         session.press('?')
         check_help(session, True, False, '? while playing')
         session.press('x')
