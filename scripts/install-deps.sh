@@ -49,10 +49,11 @@ windows_packages=(
   dpkg-dev ninja-build python3
   wine wine64
 )
-# emscripten brings its own clang, lld, LLVM, binaryen and node dependencies.
+# emscripten brings its own clang, lld, LLVM, binaryen and node dependencies;
+# ffmpeg cuts the icons from a frame.
 web_packages=(
   emscripten
-  dpkg-dev ninja-build python3
+  dpkg-dev ninja-build python3 ffmpeg
 )
 webtest_packages=(
   chromium chromium-driver python3

@@ -10,6 +10,10 @@
 //   page/fullscreen.js full screen, the bar's button, landscape on a phone
 //   page/picture.js    taps and clicks on the picture
 //   page/keys.js       the viewer's keys kept from the browser
+//   page/help.js       the key list over the picture, from ? or the bar
+//   page/media.js      the browser's media controls (lock screen, media keys)
+//   page/share.js      a link to the frame on screen, shared or copied
+//   page/offline.js    the page kept by its service worker for offline visits
 // Here: what the program calls (Module.afterglowPage), the start, play again
 // and play from the start buttons, and the program itself loaded.
 import { show, fail, refuse, state } from './page/screens.js';
@@ -22,6 +26,10 @@ import { transport } from './page/transport.js';
 import './page/picture.js';
 import './page/keys.js';
 import './page/wake.js';
+import './page/help.js';
+import './page/media.js';
+import './page/share.js';
+import { whenKept } from './page/offline.js';
 
 const canvas = document.getElementById('canvas');
 const start = document.getElementById('start');
@@ -161,5 +169,5 @@ function afterFirstPaint(then) {
 if (!document.createElement('canvas').getContext('webgl2')) {
   fail('afterglow: this browser offers no WebGL2');
 } else {
-  afterFirstPaint(load);
+  afterFirstPaint(() => whenKept().then(load));
 }

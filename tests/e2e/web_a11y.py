@@ -71,6 +71,11 @@ def axe_case(dist):
         session.press(' ')
         wait_for('a pause', 20, lambda: transport_view(session)['paused'])
         found += axe_violations(session, 'paused')
+        session.press('?')
+        wait_for('the key list', 5, lambda: session.script(
+            'return document.body.classList.contains("help-shown")'))
+        found += axe_violations(session, 'the key list')
+        session.press('x')   # closes the list
         session.press(web_driver.ESCAPE)
         session.wait_state('ended', 30)
         found += axe_violations(session, 'end screen')

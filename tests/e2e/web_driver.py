@@ -347,6 +347,9 @@ CANNOT = {
             'Firefox in a window on Xvfb denies every full-screen request, even from a trusted'
             ' key or click with user activation ("Fullscreen request denied"), a window manager'
             ' or not',
+        'enter_on_button':
+            "Enter from Firefox's WebDriver BiDi on a focused button reaches it as keydown,"
+            ' keypress and keyup, none prevented, but the button is never clicked',
     },
     'webkit': {
         'hide_page':

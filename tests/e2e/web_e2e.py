@@ -28,7 +28,14 @@ to full screen and back; a click pauses, a double click does not),
 background (hidden behind another tab: paused at once, the sound standing
 still, the music sample for sample on the resume; frozen or its sound context
 suspended: in step with the picture once resumed), bad_address (each bad
-?start: the page's words and "play from the start", which plays from 0).
+?start: the page's words and "play from the start", which plays from 0),
+media_session (the browser's media controls: metadata and artwork; pause
+and play freeze and resume the music sample for sample, the other actions
+land where their keys do), share_link (the bar's link holds the shown
+frame's time, and opens on that frame), key_list (? shows the keys over the
+run, which goes on as it was; a key or a click closes it), offline (no
+installability errors; a second visit with no network plays, the music
+sample for sample), new_build (a rebuild with a changed file taken whole).
 Each case serves its own copy of DIST_DIR on 127.0.0.1. Screenshots are written
 to the current folder as web-*.png.
 """
@@ -48,8 +55,10 @@ from web_dim_flashes import dim_flashes  # noqa: E402
 from web_driver import Failure  # noqa: E402
 from web_failures import FAILURES, fails, lost_context  # noqa: E402
 from web_loading import streams  # noqa: E402
+from web_offline import new_build, offline  # noqa: E402
 from web_pacing import pacing  # noqa: E402
 from web_phone import wake_lock_fullscreen  # noqa: E402
+from web_player import key_list, media_session, share_link  # noqa: E402
 from web_playing import no_sound, plays  # noqa: E402
 from web_sound import MUSIC, music  # noqa: E402
 
@@ -70,6 +79,11 @@ CASES = {
     'background': background,
     'wake_lock_fullscreen': wake_lock_fullscreen,
     'bad_address': bad_address,
+    'media_session': media_session,
+    'share_link': share_link,
+    'key_list': key_list,
+    'offline': offline,
+    'new_build': new_build,
 }
 
 

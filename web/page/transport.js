@@ -28,6 +28,7 @@ const bar = {
 };
 const PAUSE_GLYPH = { false: '❚❚', true: '▶' };
 const pauseListeners = [];
+const viewListeners = [];
 
 function minutesAndSeconds(ms) {
   const seconds = Math.floor(Math.max(ms, 0) / 1000);
@@ -65,10 +66,16 @@ export const transport = {
     this.describe();
     if (this.shown || view.paused !== wasPaused) this.refresh();
     if (view.paused !== wasPaused) for (const listener of pauseListeners) listener(view.paused);
+    for (const listener of viewListeners) listener(view);
   },
 
   onPauseChange(listener) {
     pauseListeners.push(listener);
+  },
+
+  // Every view the program hands over, a frame's worth at a time while playing.
+  onView(listener) {
+    viewListeners.push(listener);
   },
 
   setCuts(cuts) {

@@ -160,6 +160,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE void afterglow_seek_fraction(double fraction) {
     queue_command(TransportKind::jump_to_fraction, fraction, false);
 }
 
+// The browser's media controls (web/page/media.js): a headset's or keyboard's
+// media keys and a lock screen move the run as the arrows and Page Up and
+// Page Down do.
+extern "C" EMSCRIPTEN_KEEPALIVE void afterglow_jump_by(double ms) {
+    queue_command(TransportKind::jump_by_ms, ms, false);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void afterglow_scene_step(int forward) {
+    queue_command(forward ? TransportKind::next_scene : TransportKind::previous_scene, 0, false);
+}
+
 bool backend_take_command(TransportCommand& command) {
     if (page.commands.empty()) return false;
     // The first command waits one frame: from now on each presented picture is
