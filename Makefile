@@ -105,8 +105,9 @@ windows: deps-windows configure
 	cmake --build $(BUILD) -j $(JOBS) --target assets
 	JOBS=$(JOBS) scripts/build-windows.sh $(BUILD) $(WINDOWS_BUILD) $(WINDOWS_CACHE)
 
+# The web folder's icons are the native renderer's frame.
 web: deps-web configure
-	cmake --build $(BUILD) -j $(JOBS) --target assets
+	cmake --build $(BUILD) -j $(JOBS) --target assets afterglow-render
 	JOBS=$(JOBS) scripts/build-web.sh $(BUILD) $(WEB_BUILD) $(WEB_CACHE)
 
 linux: deps-linux configure
@@ -118,7 +119,7 @@ linux-roots: deps-linux
 
 # The three downloads, the web folder as a zip, and their checksums.
 dist: deps-dist configure
-	cmake --build $(BUILD) -j $(JOBS) --target assets
+	cmake --build $(BUILD) -j $(JOBS) --target assets afterglow-render
 	JOBS=$(JOBS) scripts/build-linux.sh $(BUILD) $(LINUX_BUILD) $(LINUX_CACHE)
 	JOBS=$(JOBS) scripts/build-windows.sh $(BUILD) $(WINDOWS_BUILD) $(WINDOWS_CACHE)
 	JOBS=$(JOBS) scripts/build-web.sh $(BUILD) $(WEB_BUILD) $(WEB_CACHE)
