@@ -57,7 +57,7 @@ TEST(StartUp, TwoRunsFillTheSpriteTablesIdentically) {
 TEST(StartUp, EachRunInAProcessDrawsTheSameRandomNumbers) {
     auto position_after_first_frame = [](int64_t fps) {
         OffscreenConfig config;
-        config.fps_num = fps;
+        config.fps = {fps, 1};
         config.keys = {{1, KEY_ESCAPE}};
         offscreen_configure(config);
         uint32_t position = 0;

@@ -12,6 +12,7 @@
 #include "effects/capture.h"
 #include "runtime/prefetch.h"
 #include "runtime/runtime.h"
+#include "scenes/screen_size.h"
 
 namespace {
 
@@ -60,12 +61,12 @@ int open_display() {
     enter_program_folder();
     // Decoded while the display opens, which is mostly the driver loading.
     prefetch_files(picture_files(), MUSIC_FILE);
-    if (!set_graphics(640, 480, 32, 0)) {
+    if (!set_graphics(SCREEN_WIDTH, SCREEN_HEIGHT, 32, 0)) {
         end_prefetch();
         report_failure(graphics_error());
         return EXIT_NO_DISPLAY;
     }
-    setup_capture(640, 480);
+    setup_capture(SCREEN_WIDTH, SCREEN_HEIGHT);
     dim_flashes_over(FLASH_STRETCHES);
     hide_mouse();
     auto_mid_handle(true);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "runtime/load_flags.h"
+#include "scenes/screen_size.h"
 
 // How a picture is stored and what its pixels must look like.
 enum class PictureKind {
@@ -34,7 +35,7 @@ X(pic07,   LOAD_LINEAR_MAGNIFY,    soft,       64,  64, 256, 256, "a petal") \
 X(flare,   LOAD_BLACK_TRANSPARENT, keyed,      64,  64, 160, 160, "a lens flare") \
 X(pic09,   LOAD_BLACK_TRANSPARENT, lettering, 100,  30, 180,  60, "the logo: a striped sun and the name") \
 X(pic10,   LOAD_BLACK_TRANSPARENT, keyed,     160, 160, 480, 400, "an equaliser") \
-X(pic11,   LOAD_FULL_PICTURE,      opaque,    640, 480, 640, 480, "a landscape") \
+X(pic11,   LOAD_FULL_PICTURE,      opaque,    SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH, SCREEN_HEIGHT, "a landscape") \
 X(pic12,   LOAD_BLACK_TRANSPARENT, keyed,     160, 120, 560, 400, "a ringed planet") \
 X(pic13,   LOAD_BLACK_TRANSPARENT, lettering, 200,  60, 560, 400, "the slogan") \
 X(pic14,   LOAD_BLACK_TRANSPARENT, lettering, 100,  40, 200,  50, "the first crew name") \
@@ -46,6 +47,6 @@ X(addcode, LOAD_BLACK_TRANSPARENT, lettering,  60,  40, 220,  50, "the credit la
 X(gfx,     LOAD_BLACK_TRANSPARENT, lettering,  60,  40, 220,  50, "the credit label \"graphics\"") \
 X(music,   LOAD_BLACK_TRANSPARENT, lettering,  60,  40, 220,  50, "the credit label \"music\"") \
 X(pic22,   LOAD_BLACK_TRANSPARENT, keyed,      32,  32,  96,  96, "a bubble") \
-X(pic23,   LOAD_FULL_PICTURE,      opaque,    640, 480, 640, 480, "a backdrop") \
-X(present, LOAD_FULL_PICTURE,      opaque,    640, 480, 640, 480, "the end card")
+X(pic23,   LOAD_FULL_PICTURE,      opaque,    SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH, SCREEN_HEIGHT, "a backdrop") \
+X(present, LOAD_FULL_PICTURE,      opaque,    SCREEN_WIDTH, SCREEN_HEIGHT, SCREEN_WIDTH, SCREEN_HEIGHT, "the end card")
 // clang-format on

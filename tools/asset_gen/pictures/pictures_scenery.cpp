@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int W = 640, H = 480;
+constexpr int W = SCREEN_WIDTH, H = SCREEN_HEIGHT;
 
 struct Stop {
     float at;
