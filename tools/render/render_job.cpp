@@ -5,13 +5,12 @@
 #include <algorithm>
 
 #include "app/demo.h"
+#include "app/playback.h"
 #include "backends/offscreen/offscreen.h"
 #include "gl/gl.h"
 #include "interrupt.h"
-#include "app/playback.h"
 #include "runtime/dim_flashes.h"
 #include "runtime/runtime.h"
-#include "scenes/screen_size.h"
 
 namespace {
 

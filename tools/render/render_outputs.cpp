@@ -8,6 +8,7 @@
 
 #include "interrupt.h"
 #include "png_file.h"
+#include "scenes/screen_size.h"
 
 namespace {
 

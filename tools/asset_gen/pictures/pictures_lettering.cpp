@@ -1,6 +1,8 @@
 // Lettering on black. These pictures are alpha-tested, so every letter is solid and bright,
 // with a dark outline that keeps it readable over busy scenes.
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "picture_makers.h"
 #include "shapes.h"
