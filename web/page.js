@@ -18,8 +18,8 @@
 // and play from the start buttons, and the program itself loaded.
 import { show, fail, refuse, state } from './page/screens.js';
 import { fetchData, sayDecoding } from './page/loading.js';
-import { measureRefresh, refreshInterval, createPacer, MEASURED_INTERVALS,
-         DEFAULT_REFRESH } from './page/pacing.js';
+import { measureRefresh, refreshInterval, handOverRefresh, createPacer,
+         MEASURED_INTERVALS } from './page/pacing.js';
 import { runFrames, counts } from './page/frames.js';
 import { sound } from './page/sound.js';
 import { transport } from './page/transport.js';
@@ -36,16 +36,14 @@ const start = document.getElementById('start');
 const dimFlashes = document.getElementById('dim-flashes');
 const params = new URLSearchParams(location.search);
 const everyRefresh = params.has('every-refresh');
-let measured = null;  // { ms, uncertaintyHz } of the display's refresh
-let pacedRate = null;  // [num, den] the program's rule gives the refresh measured
+let pacing = null;  // what the program decided for the refresh measured
 let soundRate = 0;  // the music's, for the start click
 
 const page = {
   showStart(rate) {
     soundRate = rate;
     measureRefresh().then((refresh) => {
-      measured = refresh;
-      pacedRate = null;
+      pacing = handOverRefresh(refresh, everyRefresh);
       if (state() !== 'loading') return;
       show('ready');
       start.focus();
@@ -69,22 +67,16 @@ const page = {
     refuse('?start=' + params.get('start') + ': a start time is seconds from 0 to below ' +
            lastSecond + ', such as 72 or 72.5');
   },
-  runFrames() { runFrames(measured, everyRefresh); },
-  // [num, den]: what the program's seek reads as the frame rate, many times
-  // a frame while dimming; the program is asked again only when the refresh
-  // measured changes.
-  frameRate() {
-    if (pacedRate === null) {
-      pacedRate = createPacer(measured || DEFAULT_REFRESH, everyRefresh).frameRate;
-    }
-    return pacedRate;
-  },
+  runFrames() { runFrames(pacing); },
+  // For tests: [num, den], the frame rate the program decided for the
+  // refresh measured, which its seeks run at.
+  frameRate() { return pacing && [pacing.num, pacing.den]; },
   // The start screen's switch, which the program reads at the click.
   dimFlashes() { return dimFlashes.checked; },
   sound,
   transport,
   // For tests: the pacing rule, and how many timeline frames have run.
-  pacing: { refreshInterval, createPacer, MEASURED_INTERVALS },
+  pacing: { refreshInterval, handOverRefresh, createPacer, MEASURED_INTERVALS },
   get timelineFrames() { return counts.timelineFrames; },
 };
 

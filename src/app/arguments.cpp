@@ -1,33 +1,7 @@
 #include "app/arguments.h"
 
-#include <charconv>
-
-#include "app/timeline.h"
-
-namespace {
-
-int32_t last_second() {
-    return end_second(timeline().back().end_b);
-}
-
-// Whole seconds or up to three decimals, as milliseconds; -1 if malformed.
-int32_t parse_milliseconds(const std::string& text) {
-    size_t dot = text.find('.');
-    std::string whole = text.substr(0, dot);
-    std::string fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
-    if (whole.empty() || whole.size() > 4 || fraction.size() > 3) return -1;
-    if (dot != std::string::npos && fraction.empty()) return -1;
-    fraction.resize(3, '0');
-    int32_t seconds = 0, ms = 0;
-    for (const auto& [part, out] : {std::pair{&whole, &seconds}, std::pair{&fraction, &ms}}) {
-        auto [end, error] = std::from_chars(part->data(), part->data() + part->size(), *out);
-        if (error != std::errc() || end != part->data() + part->size() || *out < 0) return -1;
-        if (part->find_first_not_of("0123456789") != std::string::npos) return -1;
-    }
-    return seconds * 1000 + ms;
-}
-
-}  // namespace
+#include "app/seconds_text.h"
+#include "app/timeline_length.h"
 
 DemoArguments parse_arguments(std::span<const std::string> args) {
     DemoArguments parsed;
@@ -46,12 +20,13 @@ DemoArguments parse_arguments(std::span<const std::string> args) {
         } else if (arg == "--every-refresh") {
             parsed.every_refresh = true;
         } else if (arg == "--start") {
-            int32_t ms = i + 1 < args.size() ? parse_milliseconds(args[++i]) : -1;
-            if (ms < 0 || ms >= last_second() * 1000)
+            std::optional<int64_t> ms =
+                i + 1 < args.size() ? parse_seconds(args[++i]) : std::nullopt;
+            if (!ms || *ms >= timeline_length_ms())
                 parsed.error = "--start wants seconds from 0 to below " +
-                               std::to_string(last_second()) + ", such as 72 or 72.5";
+                               std::to_string(timeline_length_ms() / 1000) + ", such as 72 or 72.5";
             else
-                parsed.start_at_ms = ms;
+                parsed.start_at_ms = static_cast<int32_t>(*ms);
         } else {
             parsed.error = "unknown argument '" + arg + "' (see --help)";
         }

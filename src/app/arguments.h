@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+#include "app/exit_codes.h"
+
 struct DemoArguments {
     int32_t start_at_ms = 0;
     bool window = false;
@@ -15,8 +17,6 @@ struct DemoArguments {
     bool version = false;
     std::string error;  // empty when the command line is usable
 };
-
-constexpr int EXIT_BAD_ARGUMENTS = 2;
 
 // `args` excludes the program name.
 DemoArguments parse_arguments(std::span<const std::string> args);

@@ -21,9 +21,9 @@ TimelineEnd survey(DemoState& state, int32_t last_ms) {
 
 // The clock reading of the timeline's last frame at the rate frames advance at.
 int32_t last_frame_ms() {
-    int64_t num = 60, den = 1;
-    seek_frame_rate(num, den);
-    return static_cast<int32_t>(last_frame_drawn(num, den) * 1000 * den / num);
+    FrameRate rate;
+    seek_frame_rate(rate.num, rate.den);
+    return static_cast<int32_t>(frame_ms(last_frame_drawn(rate), rate));
 }
 
 }  // namespace
@@ -34,7 +34,7 @@ bool begin_run(DemoState& state, std::vector<int32_t> seek_ms, bool clamp_to_las
     if (!seek_ms.empty()) {
         int32_t last_ms = *std::max_element(seek_ms.begin(), seek_ms.end());
         // Past the timeline's end nothing is shown, so nothing needs surveying.
-        bool past_end = last_ms >= end_second(timeline().back().end_b) * 1000;
+        bool past_end = last_ms >= timeline_length_ms();
         if (!past_end && survey(state, last_ms) == TimelineEnd::escaped) return false;
     }
     start_pass(state, [&seek_ms] {

@@ -38,9 +38,9 @@ const std::vector<JumpTiming>& jump_timings() {
 }
 
 int64_t last_grid_frame() {
-    int64_t num = 60, den = 1;
-    seek_frame_rate(num, den);
-    return last_frame_drawn(num, den);
+    FrameRate rate;
+    seek_frame_rate(rate.num, rate.den);
+    return last_frame_drawn(rate);
 }
 
 void survey_grid(GridRun& grid, const DemoState& viewer, int64_t last, SurveyDeadline deadline) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/startup.h"
+#include "app/survey_budget.h"
 #include "effects/capture.h"
 #include "runtime/dim_flashes.h"
 #include "runtime/playback_control.h"
@@ -13,51 +14,7 @@
 
 namespace {
 
-// Without a thread of its own (the page, Windows), the grid run is surveyed
-// ahead between frames, so later jumps find it done: paused, in this much of
-// each refresh; playing, from the first frame on, in what is left of this
-// share of each frame's time once it is drawn while frames keep up, and at
-// least this much once the viewer has used a control.
-constexpr auto IDLE_SURVEY = std::chrono::milliseconds(8);
-constexpr double LEFTOVER_SHARE = 0.5;
-constexpr auto PLAYING_SURVEY = std::chrono::milliseconds(2);
-
 using SteadyClock = std::chrono::steady_clock;
-
-void survey_ahead(Playback& playback, std::chrono::milliseconds budget) {
-    survey_grid(playback.grid, *playback.state, last_grid_frame(), SteadyClock::now() + budget);
-}
-
-// Frames coming later than this many frames' time apart are not keeping up:
-// the processors are busy (on the page, often with the browser drawing them),
-// and a survey in the time left would slow them further.
-constexpr double KEEPING_UP = 1.5;
-
-bool keeping_up(Playback& playback, SteadyClock::time_point frame_began) {
-    const SteadyClock::time_point last = playback.last_frame_began;
-    playback.last_frame_began = frame_began;
-    if (last == SteadyClock::time_point{}) return false;
-    return std::chrono::duration<double, std::milli>(frame_began - last).count() <=
-           playback.frame_ms * KEEPING_UP;
-}
-
-// Frames on a clock that follows them (a render) have no time left over.
-void survey_in_leftover(Playback& playback, SteadyClock::time_point frame_began) {
-    const SteadyClock::time_point now = SteadyClock::now();
-    SteadyClock::time_point until = now;
-    if (keeping_up(playback, frame_began) && frames_have_time_left_over()) {
-        const auto share = std::chrono::duration<double, std::milli>(playback.frame_ms * LEFTOVER_SHARE);
-        until = std::max(until, frame_began + std::chrono::duration_cast<SteadyClock::duration>(share));
-    }
-    if (playback.controls_used) until = std::max(until, now + PLAYING_SURVEY);
-    if (now < until) survey_grid(playback.grid, *playback.state, last_grid_frame(), until);
-}
-
-bool survey_thread_wanted = true;
-
-int32_t timeline_length_ms() {
-    return end_second(timeline().back().end_b) * 1000;
-}
 
 void note_frame(Playback& playback, const FrameRecord& record) {
     playback.position_ms = record.drawn_ms;
@@ -219,17 +176,9 @@ void show_bar(const Playback& playback) {
 
 std::optional<TimelineEnd> paused_step(Playback& playback) {
     if (key_hit(KEY_ESCAPE) != 0) return TimelineEnd::escaped;
-    survey_ahead(playback, IDLE_SURVEY);
+    survey_while_paused(playback);
     present_again();
     return std::nullopt;
-}
-
-// The grid run's own thread starts once the first frame is out, so start-up
-// does not share the processors with it, or at the first command if sooner.
-void survey_beside(Playback& playback) {
-    if (playback.survey_thread_asked) return;
-    playback.survey_thread_asked = true;
-    if (survey_thread_wanted) survey_grid_on_thread(playback.grid, *playback.state);
 }
 
 std::optional<TimelineEnd> run_frame(Playback& playback, SteadyClock::time_point began) {
@@ -280,10 +229,10 @@ std::unique_ptr<Playback> start_playback(DemoState& state, bool looping,
     playback->state = &state;
     playback->looping = looping;
     playback->observer = observer;
-    int64_t num = 60, den = 1;
-    seek_frame_rate(num, den);
-    playback->scene_starts = scene_first_frames(num, den);
-    playback->frame_ms = 1000.0 * static_cast<double>(den) / static_cast<double>(num);
+    FrameRate rate;
+    seek_frame_rate(rate.num, rate.den);
+    playback->scene_starts = scene_first_frames(rate);
+    playback->frame_ms = 1000.0 * static_cast<double>(rate.den) / static_cast<double>(rate.num);
     for (size_t i = 1; i < playback->scene_starts.size(); ++i)
         playback->cuts_ms.push_back(seek_frame_ms(playback->scene_starts[i]));
     return playback;
@@ -299,10 +248,6 @@ void playback_await_sound(Playback& playback) {
     if (playback.paused) return;
     hold_clock(true);
     playback.awaiting_sound = true;
-}
-
-void playback_surveys_on_thread(bool on) {
-    survey_thread_wanted = on;
 }
 
 std::unique_ptr<Playback> play_again(DemoState& state, bool looping,

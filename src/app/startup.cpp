@@ -1,6 +1,6 @@
 #include "app/startup.h"
 
-#include <array>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +12,7 @@
 #include "effects/capture.h"
 #include "runtime/prefetch.h"
 #include "runtime/runtime.h"
+#include "scenes/screen_size.h"
 
 namespace {
 
@@ -21,20 +22,12 @@ struct PictureFile {
     const Image* Pictures::*slot;
 };
 
-constexpr std::array<PictureFile, 24> PICTURE_FILES{{
-    {"data/pic01.png", 2, &Pictures::pic01},     {"data/pic02.png", 2, &Pictures::pic02},
-    {"data/pic03.png", 1, &Pictures::pic03},     {"data/pic04.png", 1, &Pictures::pic04},
-    {"data/pic05.png", 1, &Pictures::pic05},     {"data/pic06.png", 1, &Pictures::pic06},
-    {"data/pic07.png", 2, &Pictures::pic07},     {"data/flare.png", 1, &Pictures::flare},
-    {"data/pic09.png", 1, &Pictures::pic09},     {"data/pic10.png", 1, &Pictures::pic10},
-    {"data/pic11.png", 8, &Pictures::pic11},     {"data/pic12.png", 1, &Pictures::pic12},
-    {"data/pic13.png", 1, &Pictures::pic13},     {"data/pic14.png", 1, &Pictures::pic14},
-    {"data/pic15.png", 1, &Pictures::pic15},     {"data/pic16.png", 1, &Pictures::pic16},
-    {"data/pic17.png", 1, &Pictures::pic17},     {"data/code.png", 1, &Pictures::code},
-    {"data/addcode.png", 1, &Pictures::addcode}, {"data/gfx.png", 1, &Pictures::gfx},
-    {"data/music.png", 1, &Pictures::music},     {"data/pic22.png", 1, &Pictures::pic22},
-    {"data/pic23.png", 8, &Pictures::pic23},     {"data/present.png", 8, &Pictures::present},
-}};
+constexpr PictureFile PICTURE_FILES[] = {
+#define AFTERGLOW_PICTURE_FILE(stem, flags, kind, min_w, min_h, max_w, max_h, shows) \
+    {"data/" #stem ".png", flags, &Pictures::stem},
+    AFTERGLOW_PICTURES(AFTERGLOW_PICTURE_FILE)
+#undef AFTERGLOW_PICTURE_FILE
+};
 
 constexpr const char* MUSIC_FILE = "data/house.ogg";
 
@@ -68,12 +61,12 @@ int open_display() {
     enter_program_folder();
     // Decoded while the display opens, which is mostly the driver loading.
     prefetch_files(picture_files(), MUSIC_FILE);
-    if (!set_graphics(640, 480, 32, 0)) {
+    if (!set_graphics(SCREEN_WIDTH, SCREEN_HEIGHT, 32, 0)) {
         end_prefetch();
         report_failure(graphics_error());
         return EXIT_NO_DISPLAY;
     }
-    setup_capture(640, 480);
+    setup_capture(SCREEN_WIDTH, SCREEN_HEIGHT);
     dim_flashes_over(FLASH_STRETCHES);
     hide_mouse();
     auto_mid_handle(true);
@@ -82,7 +75,7 @@ int open_display() {
 
 int load_next(DemoState& state, size_t& step, bool& done) {
     done = false;
-    if (step < PICTURE_FILES.size()) {
+    if (step < std::size(PICTURE_FILES)) {
         const PictureFile& file = PICTURE_FILES[step++];
         const Image* image = load_image(file.path, file.flags);
         if (!image) return fail(load_error(), EXIT_BAD_DATA);

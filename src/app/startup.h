@@ -3,16 +3,8 @@
 #include <cstddef>
 #include <functional>
 
+#include "app/exit_codes.h"
 #include "scenes/demo_state.h"
-
-// Exit statuses of start-up failures.
-// -1 for a display that cannot be opened; a Unix shell sees its low byte, 255.
-#ifdef _WIN32
-constexpr int EXIT_NO_DISPLAY = -1;
-#else
-constexpr int EXIT_NO_DISPLAY = 255;
-#endif
-constexpr int EXIT_BAD_DATA = 1;
 
 // Everything before the first frame, in two halves: what is opened and loaded
 // once (folder, display, capture textures, pictures, tables; returns 0, or the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/timeline_length.h"
 #include "runtime/dim_flashes.h"
 #include "runtime/runtime.h"
 
@@ -60,32 +61,25 @@ int end_second(float b) {
     return e;
 }
 
-namespace {
-
-// The first frame whose reading is at or after `ms`.
-int64_t first_frame_at(int64_t ms, int64_t fps_num, int64_t fps_den) {
-    int64_t per_frame = 1000 * fps_den;
-    return (ms * fps_num + per_frame - 1) / per_frame;
+int32_t timeline_length_ms() {
+    return end_second(SCENES.back().end_b) * 1000;
 }
 
-}  // namespace
-
-int64_t last_frame_drawn(int64_t fps_num, int64_t fps_den) {
+int64_t last_frame_drawn(FrameRate rate) {
     const SceneEntry& closing = SCENES.back();
-    int64_t end_ms = int64_t{end_second(closing.end_b)} * 1000;
-    int64_t first_at_end = first_frame_at(end_ms, fps_num, fps_den);
+    int64_t first_at_end = first_frame_at(timeline_length_ms(), rate);
     // Form B reads the clock after flip, which has moved it to the next frame's reading.
     return closing.form == B ? first_at_end - 1 : first_at_end;
 }
 
-std::vector<int64_t> scene_first_frames(int64_t fps_num, int64_t fps_den) {
+std::vector<int64_t> scene_first_frames(FrameRate rate) {
     std::vector<int64_t> firsts;
     int64_t first = 0;
     for (const SceneEntry& scene : SCENES) {
         firsts.push_back(first);
         int64_t end_ms = int64_t{end_second(scene.end_b)} * 1000;
         // Form B tests the reading of the frame after; every scene draws a frame.
-        int64_t last = first_frame_at(end_ms, fps_num, fps_den) - (scene.form == B ? 1 : 0);
+        int64_t last = first_frame_at(end_ms, rate) - (scene.form == B ? 1 : 0);
         first = std::max(first, last) + 1;
     }
     return firsts;

@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "app/timeline_length.h"
+#include "runtime/frame_grid.h"
 #include "scenes/demo_state.h"
 #include "scenes/scenes.h"
 
@@ -29,13 +31,11 @@ std::span<const SceneEntry> timeline();
 // Whole seconds at which a scene with end constant b ends: the smallest E with E / 100 > b.
 int end_second(float b);
 bool scene_ends(int32_t t, float b);
-// The index of the last frame a run draws when frame i reads
-// floor(i * 1000 * den / num) ms from the start.
-int64_t last_frame_drawn(int64_t fps_num, int64_t fps_den);
+// The index of the last frame a run draws on the grid of `rate`.
+int64_t last_frame_drawn(FrameRate rate);
 
-// The first frame of each scene, in timeline order, when frame i reads
-// floor(i * 1000 * den / num) ms from the start.
-std::vector<int64_t> scene_first_frames(int64_t fps_num, int64_t fps_den);
+// The first frame of each scene, in timeline order, on the grid of `rate`.
+std::vector<int64_t> scene_first_frames(FrameRate rate);
 
 // What happened in one frame, for logs, tests and the transport bar.
 struct FrameRecord {

@@ -6,11 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/key_codes.h"
 #include "runtime/load_flags.h"
 
 enum BlendMode : int { MASK = 1, SOLID = 2, ALPHA = 3, LIGHT = 4 };
-
-constexpr int KEY_ESCAPE = 27;
 
 struct Image {
     unsigned texture = 0;

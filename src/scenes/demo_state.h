@@ -7,32 +7,14 @@
 #include <cstdint>
 
 #include "runtime/runtime.h"
+#include "scenes/picture_list.h"
 
+// One handle per picture, named by its stem.
 struct Pictures {
-    const Image* pic01 = nullptr;
-    const Image* pic02 = nullptr;
-    const Image* pic03 = nullptr;
-    const Image* pic04 = nullptr;
-    const Image* pic05 = nullptr;
-    const Image* pic06 = nullptr;
-    const Image* pic07 = nullptr;
-    const Image* flare = nullptr;
-    const Image* pic09 = nullptr;
-    const Image* pic10 = nullptr;
-    const Image* pic11 = nullptr;
-    const Image* pic12 = nullptr;
-    const Image* pic13 = nullptr;
-    const Image* pic14 = nullptr;
-    const Image* pic15 = nullptr;
-    const Image* pic16 = nullptr;
-    const Image* pic17 = nullptr;
-    const Image* code = nullptr;
-    const Image* addcode = nullptr;
-    const Image* gfx = nullptr;
-    const Image* music = nullptr;
-    const Image* pic22 = nullptr;
-    const Image* pic23 = nullptr;
-    const Image* present = nullptr;
+#define AFTERGLOW_PICTURE_SLOT(stem, flags, kind, min_w, min_h, max_w, max_h, shows) \
+    const Image* stem = nullptr;
+    AFTERGLOW_PICTURES(AFTERGLOW_PICTURE_SLOT)
+#undef AFTERGLOW_PICTURE_SLOT
 };
 
 constexpr int BURST_COUNT = 230;

@@ -74,7 +74,7 @@ TEST(Landing, EveryFrameAfterAJumpWhilePlayingIsTheUninterruptedRuns) {
     reference_run();
     Recorder recorder;
     OffscreenConfig config;
-    config.fps_num = SESSION_FPS;
+    config.fps = {SESSION_FPS, 1};
     const int64_t every = FOLLOWING + 1;
     int64_t presented = 5;
     for (double seconds : LANDINGS_S) {
@@ -102,7 +102,7 @@ TEST(Landing, EveryFrameAfterAStartTimeIsTheUninterruptedRuns) {
         Recorder recorder;
         recorder.count = FOLLOWING + 1;
         OffscreenConfig config;
-        config.fps_num = SESSION_FPS;
+        config.fps = {SESSION_FPS, 1};
         recorder.configure(config);
         offscreen_configure(config);
         rnd_reset();

@@ -18,7 +18,7 @@ TEST(PlayAgain, AfterEscapeDuringAFarJumpIsAFreshStart) {
     const ReferenceRun& reference = reference_run();
     std::vector<uint64_t> pictures;
     OffscreenConfig config;
-    config.fps_num = SESSION_FPS;
+    config.fps = {SESSION_FPS, 1};
     // Taken in the same pump: the jump's survey leaves the key to its replay.
     config.commands = {{5, {TransportKind::jump_to_fraction, 0.9}}};
     config.keys = {{5, KEY_ESCAPE}};

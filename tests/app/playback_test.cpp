@@ -98,7 +98,7 @@ TEST(Playback, ScriptedPausesJumpsAndStepsShowTheUninterruptedFrames) {
     EXPECT_EQ(run.sounds.back().positions.at(0), int64_t{45300} * run.music_rate / 1000);
     // The bar's scene cuts are where the uninterrupted run's scenes begin.
     const ReferenceRun& reference = reference_run();
-    std::vector<int64_t> firsts = scene_first_frames(SESSION_FPS, 1);
+    std::vector<int64_t> firsts = scene_first_frames({SESSION_FPS, 1});
     for (size_t i = 1; i < reference.scenes.size(); ++i) {
         if (reference.scenes[i] == reference.scenes[i - 1]) continue;
         int scene = reference.scenes[i];
@@ -119,7 +119,7 @@ TEST(Playback, JumpsAndStepsOntoWholeSecondsAndSceneStartsAreExact) {
         jump_to_ms(s * 1000);
         expected.push_back(std::min(s * SESSION_FPS, last));
     }
-    for (int64_t first : scene_first_frames(SESSION_FPS, 1)) {
+    for (int64_t first : scene_first_frames({SESSION_FPS, 1})) {
         jump_to_ms(session_frame_ms(first));
         expected.push_back(first);
     }
@@ -312,10 +312,10 @@ struct Shown {
 // the first pass's music stops before the second's starts.
 TEST(Playback, EveryPassOfALoopShowsTheFirstPassFrames) {
     constexpr int64_t SLOW_FPS = 1;
-    const size_t pass = static_cast<size_t>(last_frame_drawn(SLOW_FPS, 1)) + 1;
+    const size_t pass = static_cast<size_t>(last_frame_drawn({SLOW_FPS, 1})) + 1;
     std::vector<Shown> shown;
     OffscreenConfig config;
-    config.fps_num = SLOW_FPS;
+    config.fps = {SLOW_FPS, 1};
     config.on_frame = [&shown, pass](int64_t frame, const uint8_t* rgb, int w, int h) {
         shown.push_back({frame, Screenshot{w, h, std::vector<uint8_t>(rgb, rgb + size_t(w) * h * 3)}});
         if (shown.size() == 2 * pass + 3)

@@ -1,12 +1,16 @@
 // Start-up: the first 200 random draws land in the sprite tables in their order,
 // the same in every run, also a run after another in the same process (the
-// renderer's flash report runs the demo once per frame rate).
+// renderer's flash report runs the demo once per frame rate). The times both
+// programs' command lines take.
 #include "app/demo.h"
+#include "app/seconds_text.h"
 #include "app/startup.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "backends/offscreen/offscreen.h"
 #include "demo_run.h"
@@ -57,7 +61,7 @@ TEST(StartUp, TwoRunsFillTheSpriteTablesIdentically) {
 TEST(StartUp, EachRunInAProcessDrawsTheSameRandomNumbers) {
     auto position_after_first_frame = [](int64_t fps) {
         OffscreenConfig config;
-        config.fps_num = fps;
+        config.fps = {fps, 1};
         config.keys = {{1, KEY_ESCAPE}};
         offscreen_configure(config);
         uint32_t position = 0;
@@ -67,4 +71,19 @@ TEST(StartUp, EachRunInAProcessDrawsTheSameRandomNumbers) {
     const uint32_t first = position_after_first_frame(60);
     EXPECT_EQ(position_after_first_frame(85), first);
     EXPECT_EQ(position_after_first_frame(60), first);
+}
+
+TEST(StartUp, TimesAreWholeSecondsWithUpToThreeDecimals) {
+    const struct {
+        const char* text;
+        std::optional<int64_t> ms;
+    } cases[] = {
+        {"0", 0},         {"72", 72000},    {"72.5", 72500}, {"72.05", 72050},
+        {"72.125", 72125}, {"100000", 100000000},
+        {"", std::nullopt},     {".5", std::nullopt},   {"12.", std::nullopt},
+        {"1.2345", std::nullopt}, {"-1", std::nullopt}, {"+1", std::nullopt},
+        {"12x", std::nullopt},  {"1e3", std::nullopt},  {" 1", std::nullopt},
+        {"1.5.0", std::nullopt}, {"100001", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse_seconds(c.text), c.ms) << '"' << c.text << '"';
 }

@@ -53,7 +53,7 @@ bool same_checkpoint(const RunCheckpoint& a, const RunCheckpoint& b) {
 // checkpoints.
 TEST(SurveyThread, RecordsWhatTheViewersThreadRecords) {
     OffscreenConfig config;
-    config.fps_num = SESSION_FPS;
+    config.fps = {SESSION_FPS, 1};
     offscreen_configure(config);
     rnd_reset();
     auto state = std::make_unique<DemoState>();

@@ -60,8 +60,7 @@ class TimelineAtRate : public ::testing::TestWithParam<RateCase> {};
 
 TEST_P(TimelineAtRate, EveryCutFallsOnItsSecondAndScene5DrawsOneFrame) {
     DemoRunOptions options;
-    options.fps_num = GetParam().num;
-    options.fps_den = GetParam().den;
+    options.fps = {GetParam().num, GetParam().den};
     // The cuts do not depend on pixels: the fast rates run without drawing.
     if (GetParam().num / GetParam().den >= 7) options.seek_ms = {PAST_THE_END_MS};
     DemoRun run = run_offscreen_demo(options);
@@ -70,7 +69,7 @@ TEST_P(TimelineAtRate, EveryCutFallsOnItsSecondAndScene5DrawsOneFrame) {
     for (int scene = 1; scene <= CLOSING_LOOP; ++scene)
         EXPECT_GE(frames_of_scene(run, scene), 1) << scene;
     EXPECT_GE(run.records.back().end_test_ms, 159000);
-    EXPECT_EQ(last_frame_drawn(GetParam().num, GetParam().den),
+    EXPECT_EQ(last_frame_drawn({GetParam().num, GetParam().den}),
               static_cast<int64_t>(run.records.size()) - 1);
 }
 
@@ -95,7 +94,7 @@ TEST(Escape, PressedWhileLoadingEndsBeforeAnythingIsDrawn) {
 
 TEST(Escape, EndsTheRunAtTheNextFrame) {
     DemoRunOptions options;
-    options.fps_num = 10;
+    options.fps = {10, 1};
     options.keys = {{37, KEY_ESCAPE}};
     DemoRun run = run_offscreen_demo(options);
     EXPECT_EQ(run.status, 0);
@@ -104,7 +103,7 @@ TEST(Escape, EndsTheRunAtTheNextFrame) {
 
 TEST(Clock, AWrapOfTheMillisecondCounterChangesNothing) {
     DemoRunOptions plain;
-    plain.fps_num = 2;
+    plain.fps = {2, 1};
     plain.seek_ms = {PAST_THE_END_MS};
     DemoRunOptions wrapping = plain;
     wrapping.clock_origin_ms = 0xFFFFFFFFu - 20000;  // wraps during scene 12

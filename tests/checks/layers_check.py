@@ -35,12 +35,11 @@ ONLY = {
     # Scenes and effects see what they draw with, not the seek or the back ends.
     ("scenes", "runtime"): {"runtime/runtime.h", "runtime/load_flags.h"},
     ("effects", "runtime"): {"runtime/runtime.h", "runtime/load_flags.h"},
-    # Back ends see the runtime only through the contract they fulfil.
-    ("backends/common", "runtime"): {"runtime/backend.h"},
-    ("backends/sdl", "runtime"): {"runtime/backend.h"},
-    ("backends/window", "runtime"): {"runtime/backend.h"},
-    ("backends/web", "runtime"): {"runtime/backend.h"},
-    ("backends/offscreen", "runtime"): {"runtime/backend.h"},
+    # Back ends see the runtime only through the contract they fulfil, the grid
+    # of frames they count on and the key codes they count presses of.
+    **{(backend, "runtime"): {"runtime/backend.h", "runtime/frame_grid.h", "runtime/key_codes.h"}
+       for backend in ("backends/common", "backends/sdl", "backends/window", "backends/web",
+                       "backends/offscreen")},
 }
 # Inside the seek room only the recorder listens to GL.
 GL_IN_SEEK = {"seek/survey_recorder.cpp", "seek/survey_recorder.h"}

@@ -185,12 +185,15 @@ def assistive(dist):
         check_pause_button(session, False, 'resumed by a click')
 
 
-# Counts the program's pacing rule asked from now on.
+# Counts from now on the refresh handed over to the program's pacing rule and
+# the frame rate asked of the page: both happen once, before the run.
 COUNT_PACING = """
-const rule = Module._afterglow_pacing;
+const rule = Module._afterglow_take_refresh, page = Module.afterglowPage;
+const rate = page.frameRate;
 window.afterglowPacingAsked = 0;
-Module._afterglow_pacing = (...args) => { ++afterglowPacingAsked; return rule(...args); };
-return Module.afterglowPage.timelineFrames;
+Module._afterglow_take_refresh = (...args) => { ++afterglowPacingAsked; return rule(...args); };
+page.frameRate = (...args) => { ++afterglowPacingAsked; return rate.apply(page, args); };
+return page.timelineFrames;
 """
 
 

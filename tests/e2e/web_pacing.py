@@ -87,7 +87,8 @@ def pacing_rows(session):
         const pacing = Module.afterglowPage.pacing;
         const results = {};
         for (const [name, [measuring, playing, everyRefresh]] of Object.entries(arguments[0])) {
-          const pacer = pacing.createPacer(pacing.refreshInterval(measuring), everyRefresh);
+          const pacer = pacing.createPacer(
+              pacing.handOverRefresh(pacing.refreshInterval(measuring), everyRefresh));
           results[name] = [pacer.frameRate, playing.filter((t) => pacer.refresh(t))];
         }
         return results;""", rows)

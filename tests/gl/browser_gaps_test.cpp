@@ -31,7 +31,7 @@ int64_t frame_at(int32_t ms) {
 DemoRun run_to_targets(bool browser_gaps) {
     gl_api_fill_browser_gaps(browser_gaps);
     DemoRunOptions options;
-    options.fps_num = FPS;
+    options.fps = {FPS, 1};
     options.seek_ms.assign(std::begin(TARGETS_MS), std::end(TARGETS_MS));
     options.keep = [](int64_t frame, const FrameRecord&) {
         for (int32_t ms : TARGETS_MS)

@@ -22,11 +22,11 @@ namespace {
 constexpr int64_t FPS = 60;
 
 int64_t frame_at(int32_t ms) {
-    return (int64_t{ms} * FPS + 999) / 1000;
+    return first_frame_at(ms, {FPS, 1});
 }
 
 int32_t frame_ms(int64_t frame) {
-    return static_cast<int32_t>(frame * 1000 / FPS);
+    return static_cast<int32_t>(::frame_ms(frame, {FPS, 1}));
 }
 
 double mean_difference(const Screenshot& a, const Screenshot& b) {
@@ -76,7 +76,7 @@ struct PictureLog {
 
     OffscreenConfig config(std::vector<ScriptedCommand> commands) {
         OffscreenConfig config;
-        config.fps_num = FPS;
+        config.fps = {FPS, 1};
         config.commands = std::move(commands);
         config.on_frame = [this](int64_t, const uint8_t* rgb, int w, int h) {
             shown.push_back({-1, {w, h, {rgb, rgb + static_cast<size_t>(w) * h * 3}}});

@@ -14,7 +14,7 @@
 // setting made meanwhile is in force once drawing resumes.
 TEST(SeekControl, SilentFramesDrawNothingAndSettingsCarryOver) {
     OffscreenConfig config;
-    config.fps_num = 10;
+    config.fps = {10, 1};
     int shown = 0;
     config.on_frame = [&shown](int64_t, const uint8_t*, int, int) { ++shown; };
     open_test_screen(config);
@@ -56,7 +56,7 @@ TEST(SeekControl, SilentFramesDrawNothingAndSettingsCarryOver) {
 // next drawn for real, and looks just like one drawn for real from the start.
 TEST(SeekControl, APictureFirstDrawnInASilentFrameShowsWhenDrawingResumes) {
     OffscreenConfig config;
-    config.fps_num = 10;
+    config.fps = {10, 1};
     open_test_screen(config);
     const Image* seen_first_while_silent = load_image("data/pic01.png", 0);
     const Image* twin = load_image("data/pic01.png", 0);

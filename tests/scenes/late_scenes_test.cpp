@@ -294,8 +294,7 @@ class LateSceneFrames : public testing::Test {
         DemoRunOptions options;
         // 12.5 frames per second: few frames, yet scene 21 lasts long enough for
         // the ribbon's zoom to swing back through zero (see the scene 21 test).
-        options.fps_num = 25;
-        options.fps_den = 2;
+        options.fps = {25, 2};
         options.stop_after = [](const FrameRecord& record) {
             return record.scene == CLOSING_LOOP && record.end_test_ms >= 130000;
         };
@@ -323,7 +322,7 @@ class LateSceneFrames : public testing::Test {
         for (const auto& [key, frame] : kept_) frames.insert(frame);
         options.seek_ms.clear();
         for (int64_t frame : frames)
-            options.seek_ms.push_back(static_cast<int32_t>(offscreen_frame_ms(frame, 25, 2)));
+            options.seek_ms.push_back(static_cast<int32_t>(frame_ms(frame, {25, 2})));
         options.keep = [frames](int64_t frame, const FrameRecord&) { return frames.count(frame) > 0; };
         run_ = new DemoRun(run_offscreen_demo(options));
         std::filesystem::create_directories(folder());

@@ -222,7 +222,7 @@ class MiddleScenesRun : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         DemoRunOptions options;
-        options.fps_num = 5;
+        options.fps = {5, 1};
         options.stop_after = [](const FrameRecord& record) {
             return record.scene == 20 && record.last;
         };
@@ -242,7 +242,7 @@ class MiddleScenesRun : public testing::Test {
         }
         options.seek_ms.clear();
         for (int64_t frame : frames)
-            options.seek_ms.push_back(static_cast<int32_t>(offscreen_frame_ms(frame, 5, 1)));
+            options.seek_ms.push_back(static_cast<int32_t>(frame_ms(frame, {5, 1})));
         options.keep = [frames](int64_t frame, const FrameRecord&) { return frames.count(frame) > 0; };
         run_ = new DemoRun(run_offscreen_demo(options));
         std::filesystem::create_directories(OUT_DIR);

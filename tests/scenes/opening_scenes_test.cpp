@@ -297,7 +297,7 @@ TEST_F(TurningBodies, Scenes1To4SetBlendAndAlphaAndScenes5To8UseWhatTheyLeft) {
 
 TEST(OpeningRun, PillarPhaseKeepsScene8sLastReadingAndTheFrameCountRunsOn) {
     OffscreenConfig config;
-    config.fps_num = 2;
+    config.fps = {2, 1};
     offscreen_configure(config);
     rnd_reset();
     auto state = std::make_unique<DemoState>();
@@ -335,7 +335,7 @@ class OpeningFrames : public ::testing::Test {
     static void SetUpTestSuite() {
         frames_ = new std::vector<Frame>;
         DemoRunOptions options;
-        options.fps_num = 2;
+        options.fps = {2, 1};
         options.keep = [](int64_t, const FrameRecord& r) { return r.scene <= 12; };
         options.stop_after = [](const FrameRecord& r) { return r.scene == 12 && r.last; };
         DemoRun run = run_offscreen_demo(options);

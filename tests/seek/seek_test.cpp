@@ -58,7 +58,7 @@ bool is_target(int64_t frame) {
 TEST(Seek, EveryTargetFrameMatchesTheFullyDrawnFramePixelForPixel) {
     const ReferenceRun& full = reference_run();
     DemoRunOptions options;
-    options.fps_num = FPS;
+    options.fps = {FPS, 1};
     options.keep = [](int64_t frame, const FrameRecord&) { return is_target(frame); };
     options.seek_ms.assign(std::begin(TARGETS_MS), std::end(TARGETS_MS));
     DemoRun seeked = run_offscreen_demo(options);
@@ -84,7 +84,7 @@ TEST(Seek, EveryTargetFrameMatchesTheFullyDrawnFramePixelForPixel) {
 TEST(Seek, MusicStartsAtTheSeekTimeToTheSample) {
     for (int32_t start_ms : {0, 150000, 72500}) {
         DemoRunOptions options;
-        options.fps_num = FPS;
+        options.fps = {FPS, 1};
         if (start_ms > 0) options.seek_ms = {start_ms};
         options.stop_after = [start_ms](const FrameRecord& r) { return r.end_test_ms >= start_ms; };
         DemoRun run = run_offscreen_demo(options);
@@ -107,7 +107,7 @@ TEST(Seek, AStartAfterTheLastFrameBeginsShowsTheLastFrame) {
     int64_t last = static_cast<int64_t>(run.records.size()) - 1;
     ASSERT_EQ(run.frames.size(), 1u);
     EXPECT_EQ(run.frames.begin()->first, last);
-    EXPECT_EQ(offscreen_frame_ms(last, 60, 1), 158983);
+    EXPECT_EQ(frame_ms(last, {60, 1}), 158983);
     OffscreenPlay play = offscreen_last_play();
     ASSERT_GT(play.rate, 0) << "the music never started";
     EXPECT_EQ(play.start_frame, int64_t{158983} * play.rate / 1000);

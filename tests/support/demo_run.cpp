@@ -7,8 +7,7 @@
 DemoRun run_offscreen_demo(const DemoRunOptions& options) {
     DemoRun run;
     OffscreenConfig config;
-    config.fps_num = options.fps_num;
-    config.fps_den = options.fps_den;
+    config.fps = options.fps;
     config.clock_origin_ms = options.clock_origin_ms;
     config.keys = options.keys;
     Screenshot pending;

@@ -16,7 +16,7 @@ struct DemoRun {
 };
 
 struct DemoRunOptions {
-    int64_t fps_num = 60, fps_den = 1;
+    FrameRate fps;
     uint32_t clock_origin_ms = 0;
     std::vector<ScriptedKey> keys;
     // Which frames to keep, by frame index and its timeline record; frames are

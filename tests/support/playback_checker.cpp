@@ -39,7 +39,7 @@ struct Checker {
     explicit Checker(const SessionRun& session) : run(session) {}
     const SessionRun& run;
     const ReferenceRun& reference = reference_run();
-    const std::vector<int64_t> scene_starts = scene_first_frames(SESSION_FPS, 1);
+    const std::vector<int64_t> scene_starts = scene_first_frames({SESSION_FPS, 1});
     std::vector<std::string> faults;
     std::vector<int64_t>* targets = nullptr;
 

@@ -36,7 +36,7 @@ int32_t session_frame_ms(int64_t frame) {
 }
 
 int64_t session_last_frame() {
-    return last_frame_drawn(SESSION_FPS, 1);
+    return last_frame_drawn({SESSION_FPS, 1});
 }
 
 namespace {
@@ -48,7 +48,7 @@ namespace {
 ReferenceRun draw_reference() {
     ReferenceRun run;
     OffscreenConfig config;
-    config.fps_num = SESSION_FPS;
+    config.fps = {SESSION_FPS, 1};
     config.on_frame = [&run](int64_t, const uint8_t* rgb, int w, int h) {
         run.hashes.push_back(pixels_hash(rgb, static_cast<size_t>(w) * h * 3));
     };
@@ -111,7 +111,7 @@ const ReferenceRun& reference_run() {
 SessionRun run_session(const SessionScript& script) {
     SessionRun run;
     OffscreenConfig config;
-    config.fps_num = SESSION_FPS;
+    config.fps = {SESSION_FPS, 1};
     config.commands = script.commands;
     // Escape once the last command's effects are complete: at a command of
     // its own after it, which changes nothing the rules look at.

@@ -36,7 +36,7 @@ int write_pictures(const std::filesystem::path& out, std::string& error) {
     try {
         Fonts fonts(AFTERGLOW_FONT_DIR);
         for (const Picture& p : make_pictures(fonts)) {
-            int channels = p.kind == PictureKind::Alpha ? 4 : 3;
+            int channels = has_alpha(p.kind) ? 4 : 3;
             std::string path = (out / (p.stem + ".png")).string();
             if (!write_png(path, p.width, p.height, channels, p.pixels, error)) return -1;
             ++written;

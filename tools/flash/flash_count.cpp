@@ -69,8 +69,8 @@ void count_kind(const std::vector<FrameEvents>& frames, int window, FlashKind ki
 
 }  // namespace
 
-int window_frames(int64_t fps_num, int64_t fps_den) {
-    return static_cast<int>((fps_num + fps_den - 1) / fps_den);
+int window_frames(FrameRate fps) {
+    return static_cast<int>(first_frame_at(1000, fps));
 }
 
 FlashCounts count_flashes(const std::vector<FrameEvents>& frames, int window) {

@@ -33,5 +33,5 @@ struct FlashCounts {
     std::vector<FailingInterval> intervals;  // ordered by kind, then first frame
 };
 
-int window_frames(int64_t fps_num, int64_t fps_den);
+int window_frames(FrameRate fps);
 FlashCounts count_flashes(const std::vector<FrameEvents>& frames, int window);

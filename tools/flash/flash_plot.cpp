@@ -61,15 +61,15 @@ int text_width(const std::string& s) {
 }
 
 std::string rate_label(const RateResult& rate) {
-    std::string label = std::to_string(rate.fps_num);
-    if (rate.fps_den != 1) label += "/" + std::to_string(rate.fps_den);
+    std::string label = std::to_string(rate.fps.num);
+    if (rate.fps.den != 1) label += "/" + std::to_string(rate.fps.den);
     return label + " fps";
 }
 
 void draw_curve(Canvas& canvas, const Axes& axes, const RateResult& rate,
                 const std::vector<uint8_t>& flashes, Colour colour) {
     for (size_t f = 0; f < flashes.size(); ++f) {
-        int x = axes.x(frame_ms(rate.first_frame + f, rate.fps_num, rate.fps_den));
+        int x = axes.x(frame_ms(rate.first_frame + f, rate.fps));
         int y = axes.y(flashes[f]);
         int before = f == 0 ? y : axes.y(flashes[f - 1]);
         canvas.fill(x, before, x, y, colour);
@@ -77,7 +77,7 @@ void draw_curve(Canvas& canvas, const Axes& axes, const RateResult& rate,
 }
 
 void draw_panel(Canvas& canvas, const Axes& axes, const RateResult& rate) {
-    auto ms = [&](int64_t f) { return frame_ms(rate.first_frame + f, rate.fps_num, rate.fps_den); };
+    auto ms = [&](int64_t f) { return frame_ms(rate.first_frame + f, rate.fps); };
     int bottom = axes.top + PLOT_HEIGHT - 1, right = WIDTH - RIGHT - 1;
     for (const FailingInterval& i : rate.counts.intervals)
         canvas.fill(axes.x(ms(i.first_frame)), axes.top, axes.x(ms(i.last_frame)), bottom,
@@ -128,9 +128,9 @@ RgbPicture flash_plot(const std::vector<RateResult>& rates) {
     int64_t first_ms = INT64_MAX, last_ms = 0;
     for (const RateResult& rate : rates) {
         int64_t frames = static_cast<int64_t>(rate.counts.general.size());
-        first_ms = std::min(first_ms, frame_ms(rate.first_frame, rate.fps_num, rate.fps_den));
+        first_ms = std::min(first_ms, frame_ms(rate.first_frame, rate.fps));
         last_ms =
-            std::max(last_ms, frame_ms(rate.first_frame + frames - 1, rate.fps_num, rate.fps_den));
+            std::max(last_ms, frame_ms(rate.first_frame + frames - 1, rate.fps));
     }
     int most = most_flashes(rates);
     for (size_t i = 0; i < rates.size(); ++i)

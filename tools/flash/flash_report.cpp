@@ -21,8 +21,8 @@ std::string clock_text(int64_t seconds) {
 }
 
 std::string rate_text(const RateResult& rate) {
-    if (rate.fps_den == 1) return format("%lld", (long long)rate.fps_num);
-    return format("%lld/%lld", (long long)rate.fps_num, (long long)rate.fps_den);
+    if (rate.fps.den == 1) return format("%lld", (long long)rate.fps.num);
+    return format("%lld/%lld", (long long)rate.fps.num, (long long)rate.fps.den);
 }
 
 std::string scene_name(int scene) {
@@ -30,7 +30,7 @@ std::string scene_name(int scene) {
 }
 
 int64_t ms_of(const RateResult& rate, int64_t analysed_frame) {
-    return frame_ms(rate.first_frame + analysed_frame, rate.fps_num, rate.fps_den);
+    return frame_ms(rate.first_frame + analysed_frame, rate.fps);
 }
 
 std::string scenes_text(const RateResult& rate, const FailingInterval& interval) {
@@ -126,9 +126,6 @@ std::string rates_text(const std::vector<RateResult>& rates) {
 
 }  // namespace
 
-int64_t frame_ms(int64_t frame, int64_t fps_num, int64_t fps_den) {
-    return frame * 1000 * fps_den / fps_num;
-}
 
 std::string flash_summary(const std::vector<RateResult>& rates) {
     if (rates.empty()) return "summary: nothing analysed";

@@ -20,13 +20,12 @@
 constexpr int WARNING_GAP_SECONDS = 5;
 
 struct RateResult {
-    int64_t fps_num = 60, fps_den = 1;
+    FrameRate fps;
     int64_t first_frame = 0;  // the demo's index of the first analysed frame
     std::vector<int> scenes;  // the scene of each analysed frame (29: the closing picture)
     FlashCounts counts;
 };
 
-int64_t frame_ms(int64_t frame, int64_t fps_num, int64_t fps_den);
 // `dimmed`: the pictures measured were the ones --dim-flashes presents.
 std::string flash_report_text(const std::vector<RateResult>& rates, bool dimmed = false);
 // One line, or empty when nothing fails.

@@ -15,17 +15,16 @@ uint8_t direction_bit(uint8_t completed, FlashDirection rising) {
 
 }  // namespace
 
-int concurrent_frames(int64_t fps_num, int64_t fps_den) {
-    // Frame k after the completion starts k * 1000 * den / num ms later.
-    const int64_t per_frame = 1000 * fps_den;
-    return static_cast<int>((CONCURRENT_MS * fps_num + per_frame - 1) / per_frame);
+int concurrent_frames(FrameRate fps) {
+    // Frame k after the completion starts frame_ms(k) later.
+    return static_cast<int>(first_frame_at(CONCURRENT_MS, fps));
 }
 
-FrameEventFinder::FrameEventFinder(int width, int height, int64_t fps_num, int64_t fps_den)
+FrameEventFinder::FrameEventFinder(int width, int height, FrameRate fps)
     : width_(width),
       height_(height),
       coverage_(width, height),
-      area_(static_cast<size_t>(width) * height, concurrent_frames(fps_num, fps_den)) {}
+      area_(static_cast<size_t>(width) * height, concurrent_frames(fps)) {}
 
 void FrameEventFinder::start(const uint8_t* rgb) {
     size_t pixels = static_cast<size_t>(width_) * height_;

@@ -27,6 +27,7 @@
 #include "colour_measure.h"
 #include "field_coverage.h"
 #include "flash_area.h"
+#include "runtime/frame_grid.h"
 #include "turning_points.h"
 
 // Three frames at 60 frames/s: a change drawn over up to three frames counts
@@ -34,7 +35,7 @@
 constexpr int CONCURRENT_MS = 50;
 
 // The frames a completed transition stays in its area at num/den frames/s.
-int concurrent_frames(int64_t fps_num, int64_t fps_den);
+int concurrent_frames(FrameRate fps);
 
 struct FrameEvents {
     uint8_t events = 0;  // bit (1 << direction) for each direction with an event
@@ -45,7 +46,7 @@ struct FrameEvents {
 
 class FrameEventFinder {
   public:
-    FrameEventFinder(int width, int height, int64_t fps_num, int64_t fps_den);
+    FrameEventFinder(int width, int height, FrameRate fps);
     // Rows in order, 3 bytes per pixel. A frame's events are known once the
     // next frame has shown whether its ramps go on.
     void add_frame(const uint8_t* rgb);

@@ -34,7 +34,7 @@ namespace {
 }  // namespace
 
 std::vector<std::string> ffmpeg_arguments(const VideoEncoding& e) {
-    std::string rate = std::to_string(e.fps_num) + "/" + std::to_string(e.fps_den);
+    std::string rate = std::to_string(e.fps.num) + "/" + std::to_string(e.fps.den);
     std::string size = std::to_string(e.width) + "x" + std::to_string(e.height);
     // Nearest neighbour keeps every demo pixel a sharp block, and the same pass
     // converts to BT.709 at limited range, which the tags below declare: left to
@@ -50,7 +50,7 @@ std::vector<std::string> ffmpeg_arguments(const VideoEncoding& e) {
     std::string music_filter =
         "atrim=start=" + seconds_text(e.music_offset_ms) + ",asetpts=PTS-STARTPTS,apad";
     // Video sites ask for a closed group of pictures of half a second.
-    std::string gop = std::to_string(std::max<int64_t>(1, e.fps_num / (2 * e.fps_den)));
+    std::string gop = std::to_string(std::max<int64_t>(1, e.fps.num / (2 * e.fps.den)));
     std::string extension = std::filesystem::path(e.output_path).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return std::tolower(c); });

@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "runtime/frame_grid.h"
+#include "scenes/screen_size.h"
+
 struct VideoEncoding {
     std::string output_path;  // the container follows its extension
     std::string music_path;
-    int64_t fps_num = 60, fps_den = 1;
-    int width = 640, height = 480;  // of the frames piped in
+    FrameRate fps;
+    int width = SCREEN_WIDTH, height = SCREEN_HEIGHT;  // of the frames piped in
     int scale = 1;                  // each pixel becomes scale x scale in the file
     int64_t music_offset_ms = 0;    // the clock reading of the first frame written
     std::string video_codec = "libx264";

@@ -16,10 +16,10 @@
 #include "render_job.h"
 #include "runtime/dim_flashes.h"
 #include "runtime/runtime.h"
+#include "scenes/screen_size.h"
 
 namespace {
 
-constexpr int SCREEN_WIDTH = 640, SCREEN_HEIGHT = 480;
 // A display up to 85 Hz draws a frame on every refresh; faster ones run at 60.
 constexpr FrameRate DEFAULT_RATES[] = {{60, 1}, {85, 1}};
 
@@ -56,20 +56,19 @@ bool FlashJob::prepare(std::string& error) {
 
 int FlashJob::analyse(FrameRate fps, RateResult& result) {
     const int64_t first =
-        std::min(first_frame_at(options_.from_ms, fps), last_frame_drawn(fps.num, fps.den));
+        std::min(first_frame_at(options_.from_ms, fps), last_frame_drawn(fps));
     std::optional<int64_t> last;
     if (options_.to_ms) last = first_frame_at(*options_.to_ms, fps) - 1;
     if (last && *last < first) {
         failure_ = "no frame lies between --from and --to at this frame rate";
         return EXIT_FAILED;
     }
-    result = RateResult{fps.num, fps.den, first, {}, {}};
-    FrameEventFinder finder(SCREEN_WIDTH, SCREEN_HEIGHT, fps.num, fps.den);
+    result = RateResult{fps, first, {}, {}};
+    FrameEventFinder finder(SCREEN_WIDTH, SCREEN_HEIGHT, fps);
     int64_t fed = 0;
 
     OffscreenConfig config;
-    config.fps_num = fps.num;
-    config.fps_den = fps.den;
+    config.fps = fps;
     auto analysed = [&](int64_t frame) { return !last || frame <= *last; };
     config.on_frame = [&](int64_t frame, const uint8_t* rgb, int width, int height) {
         if (frame < first || !failure_.empty() || interrupted()) return;
@@ -79,7 +78,7 @@ int FlashJob::analyse(FrameRate fps, RateResult& result) {
             return;
         }
         if (hashes_) {
-            const auto ms = static_cast<int32_t>(offscreen_frame_ms(frame, fps.num, fps.den));
+            const auto ms = static_cast<int32_t>(frame_ms(frame, fps));
             const bool dimmed = dim_flashes_on() && dim_strength_at(ms) > 0;
             hashes_->add(fps, frame, picture_hash(rgb, size_t{SCREEN_WIDTH} * SCREEN_HEIGHT * 3),
                          dimmed);
@@ -90,9 +89,8 @@ int FlashJob::analyse(FrameRate fps, RateResult& result) {
     };
     offscreen_configure(config);
 
-    int64_t end_ms = end_second(timeline().back().end_b) * 1000;
     const bool to_the_end = hashes_ != nullptr;
-    Progress progress(last && !to_the_end ? *last + 1 : first_frame_at(end_ms, fps));
+    Progress progress(last && !to_the_end ? *last + 1 : first_frame_at(timeline_length_ms(), fps));
     auto end_of_frame = [&](const FrameRecord& record) {
         int64_t frame = offscreen_frame_index() - 1;  // the index has moved on to the next
         if (frame >= first && analysed(frame)) result.scenes.push_back(record.scene);
@@ -102,7 +100,7 @@ int FlashJob::analyse(FrameRate fps, RateResult& result) {
     };
     std::vector<int32_t> seek;
     if (!options_.no_seek && first > 0)
-        seek.push_back(static_cast<int32_t>(offscreen_frame_ms(first, fps.num, fps.den)));
+        seek.push_back(static_cast<int32_t>(frame_ms(first, fps)));
     int status = run_demo(end_of_frame, seek);
     progress.finish();
     if (interrupted()) return EXIT_INTERRUPTED;
@@ -110,7 +108,7 @@ int FlashJob::analyse(FrameRate fps, RateResult& result) {
     if (failure_.empty() && (fed == 0 || fed != static_cast<int64_t>(result.scenes.size())))
         failure_ = "the demo ended before --from; nothing analysed";
     if (!failure_.empty()) return EXIT_FAILED;
-    result.counts = count_flashes(finder.finish(), window_frames(fps.num, fps.den));
+    result.counts = count_flashes(finder.finish(), window_frames(fps));
     return 0;
 }
 

@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-struct FrameRate {
-    int64_t num = 60, den = 1;
-};
+#include "app/seconds_text.h"
+#include "runtime/frame_grid.h"
 
 // One picture asked for with --at: the first frame whose clock reading is at or
 // after `ms`, written under `file_name`.
@@ -52,8 +51,6 @@ struct ParsedOptions {
 ParsedOptions parse_options(std::span<const std::string> args);
 const char* usage_text();
 
-// Seconds with at most three decimals, as milliseconds; nullopt if malformed.
-std::optional<int64_t> parse_seconds(const std::string& text);
 // "1" to "8"; nullopt otherwise.
 std::optional<int> parse_scale(const std::string& text);
 // "60", "30", "60000/1001"; nullopt if malformed or out of range.

@@ -8,6 +8,7 @@
 
 #include "app/demo.h"
 #include "app/grid_run.h"
+#include "app/timeline_length.h"
 #include "backends/offscreen/offscreen.h"
 #include "runtime/runtime.h"
 
@@ -65,7 +66,7 @@ void print_timings(const char* title, const std::vector<JumpTiming>& jumps) {
 int bench_jumps() {
     OffscreenConfig config;
     std::mt19937 random(2026);
-    std::uniform_real_distribution<double> within(0.0, PLAYED_MS / 159000.0);
+    std::uniform_real_distribution<double> within(0.0, static_cast<double>(PLAYED_MS) / timeline_length_ms());
     int64_t presented = 4;
     for (int i = 0; i < RANDOM_JUMPS; ++i, presented += 4)
         config.commands.push_back({presented, {TransportKind::jump_to_fraction, within(random)}});
@@ -97,7 +98,7 @@ int bench_jumps() {
 // Passes of a looping run, with the resident memory after each.
 int bench_loop(int passes, int64_t fps) {
     OffscreenConfig config;
-    config.fps_num = fps;
+    config.fps = {fps, 1};
     offscreen_configure(config);
     int pass = 0;
     auto observe = [&](const FrameRecord& record) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/exit_codes.h"
 #include "app/timeline.h"
 #include "backends/offscreen/offscreen.h"
 #include "background_writer.h"
@@ -19,14 +20,6 @@
 #include "output_file.h"
 #include "progress.h"
 #include "scene_spans.h"
-
-// The first frame whose clock reading is at or after `ms`.
-int64_t first_frame_at(int64_t ms, FrameRate fps);
-
-// Exit statuses besides 0 and the demo's own start-up failures.
-constexpr int EXIT_FAILED = 1;
-constexpr int EXIT_BAD_ARGUMENTS = 2;
-constexpr int EXIT_INTERRUPTED = 130;
 
 class RenderJob {
   public:

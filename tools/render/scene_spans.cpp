@@ -46,8 +46,8 @@ void print_scene_log(std::FILE* out, const std::vector<SceneSpan>& spans, FrameR
                  "last_s", "end_test_s", "frames");
     bool cut_short = false;
     for (const SceneSpan& span : spans) {
-        int64_t first_ms = offscreen_frame_ms(span.first_frame, fps.num, fps.den);
-        int64_t last_ms = offscreen_frame_ms(span.last_frame, fps.num, fps.den);
+        int64_t first_ms = frame_ms(span.first_frame, fps);
+        int64_t last_ms = frame_ms(span.last_frame, fps);
         std::fprintf(out, "%-8s %8lld %8lld %10s %10s %10s %7lld%s\n",
                      scene_name(span.scene).c_str(), static_cast<long long>(span.first_frame),
                      static_cast<long long>(span.last_frame), seconds_text(first_ms).c_str(),

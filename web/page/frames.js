@@ -4,7 +4,7 @@
 // textures went with it, so once the context is back, playing again means
 // loading the page again.
 import { fail } from './screens.js';
-import { createPacer, DEFAULT_REFRESH } from './pacing.js';
+import { createPacer } from './pacing.js';
 import { sound } from './sound.js';
 import { watchSound } from './background.js';
 
@@ -21,8 +21,8 @@ function lose() {
   fail('afterglow: the WebGL context was lost');
 }
 
-export function runFrames(refresh, everyRefresh) {
-  const pacer = createPacer(refresh || DEFAULT_REFRESH, everyRefresh);
+export function runFrames(pacing) {
+  const pacer = createPacer(pacing);
   running = pacer;
   // The program's context, made before its first frame.
   gl = canvas.getContext('webgl2');

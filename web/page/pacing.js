@@ -1,6 +1,8 @@
 // Pacing. How many refreshes a timeline frame takes is the program's rule
-// (backends/common/refresh_pacing.h, the window's too), asked with the refresh
-// measured here and how far off that measure may be. Paced, frames are due
+// (backends/common/refresh_pacing.h, the window's too): the page hands it the
+// refresh measured here and how far off that measure may be, once, and paces
+// its frames by what the program decides, which is also the frame rate the
+// program's seeks run at. Paced, frames are due
 // every period from the run's first refresh, and a refresh runs one when a
 // frame it has not shown is due (within a quarter refresh: timestamps
 // jitter), so never two in one refresh and, after a stall, the newest due
@@ -41,20 +43,23 @@ export function measureRefresh() {
   });
 }
 
-// [fps numerator, denominator, least and most refreshes a frame is shown for].
-function pacingRule(refresh, everyRefresh) {
-  return [0, 1, 2, 3].map((field) => Module._afterglow_pacing(
-      1000 / refresh.ms, refresh.uncertaintyHz, everyRefresh ? 1 : 0, field));
+// The refresh handed to the program, and the pacing it decided for it: the
+// frame rate as num / den and the most refreshes a frame is shown for.
+export function handOverRefresh(refresh, everyRefresh) {
+  Module._afterglow_take_refresh(1000 / refresh.ms, refresh.uncertaintyHz, everyRefresh ? 1 : 0);
+  const [num, den, , most] = Module.afterglowPacing;
+  return { refreshMs: refresh.ms, num, den, mostRefreshes: most };
 }
 
-// Decides, refresh by refresh, whether a timeline frame runs; refresh(t)
-// takes the animation frame's timestamp. frameRate is what a seek runs its
-// frames at: the rate they advance at afterwards.
-export function createPacer(refresh, everyRefresh) {
-  const [num, den, , most] = pacingRule(refresh, everyRefresh);
-  const paced = most > 1;
+// Decides, refresh by refresh, whether a timeline frame runs by the pacing
+// the program decided; refresh(t) takes the animation frame's timestamp.
+// frameRate is what a seek runs its frames at: the rate they advance at
+// afterwards.
+export function createPacer(pacing) {
+  const { num, den } = pacing;
+  const paced = pacing.mostRefreshes > 1;
   const period = 1000 * den / num;
-  const slack = refresh.ms / 4;
+  const slack = pacing.refreshMs / 4;
   let origin = null;
   let shown = -1;
   return {

@@ -7,8 +7,7 @@ namespace {
 // Rates kept as thousandths, so 59.94 Hz stays exact enough for a seek.
 RefreshPacing every_refresh_at(double refresh_hz, int refreshes) {
     RefreshPacing pacing;
-    pacing.fps_num = std::llround(refresh_hz * 1000);
-    pacing.fps_den = 1000 * static_cast<int64_t>(refreshes);
+    pacing.fps = {std::llround(refresh_hz * 1000), 1000 * static_cast<int64_t>(refreshes)};
     pacing.refreshes_least = pacing.refreshes_most = refreshes;
     return pacing;
 }

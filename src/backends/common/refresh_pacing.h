@@ -10,10 +10,10 @@
 // may be exactly k x 60 Hz runs exactly 60 frames a second.
 #pragma once
 
-#include <cstdint>
+#include "runtime/frame_grid.h"
 
 struct RefreshPacing {
-    int64_t fps_num = 60, fps_den = 1;  // timeline frames per second, num / den
+    FrameRate fps;  // timeline frames per second
     int refreshes_least = 1, refreshes_most = 1;  // refreshes each frame is shown for
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/backend.h"
+#include "runtime/frame_grid.h"
 
 struct ScriptedKey {
     int64_t frame;  // counted as pressed once this many flips have happened
@@ -36,7 +37,7 @@ struct OffscreenSound {
 };
 
 struct OffscreenConfig {
-    int64_t fps_num = 60, fps_den = 1;
+    FrameRate fps;
     uint32_t clock_origin_ms = 0;  // the clock's reading in frame 0; lets tests cross a wrap
     // A clock of its own instead of one that follows frames, as a real display
     // has: its reading after `presented` pictures (the paused picture's repeats
@@ -58,8 +59,6 @@ void offscreen_configure(const OffscreenConfig& config);
 int64_t offscreen_frame_index();
 // Replaces the scripted presses of the running session (presses already taken stay taken).
 void offscreen_reschedule_keys(const std::vector<ScriptedKey>& keys);
-// The clock reading of frame i: floor(i * 1000 * den / num) ms after the origin.
-int64_t offscreen_frame_ms(int64_t frame, int64_t fps_num, int64_t fps_den);
 // The last sound started (nothing plays offscreen): its rate and first sample
 // frame; rate 0 when none has been.
 struct OffscreenPlay {

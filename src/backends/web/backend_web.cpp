@@ -22,6 +22,7 @@
 #include "backends/web/canvas_gl.h"
 #include "gl/gl.h"
 #include "runtime/backend.h"
+#include "runtime/key_codes.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ struct Page {
     // What the page's bar was last given; length -1: nothing yet.
     TransportView shown{.length_ms = -1};
     std::vector<int32_t> shown_cuts;
+    // Decided for the refresh the page measured (60 Hz until it hands one over).
+    RefreshPacing pacing = pacing_for_refresh(60, 0, false);
 };
 Page page;
 
@@ -121,29 +124,31 @@ void backend_present(unsigned framebuffer, int width, int height) {
 }
 
 int backend_take_presses(int key) {
-    if (key != 27) return 0;
+    if (key != KEY_ESCAPE) return 0;
     int presses = page.escape_presses;
     page.escape_presses = 0;
     return presses;
 }
 
-// The page measures the display's refresh while it waits for its click and
-// paces the frames by it (afterglow_pacing). A seek runs its frames at that
-// rate too.
+// The frame rate the program decided for the page's refresh: a seek runs its
+// frames at it too.
 void backend_frame_rate(int64_t& num, int64_t& den) {
-    num = EM_ASM_INT({ return Module.afterglowPage.frameRate()[0]; });
-    den = EM_ASM_INT({ return Module.afterglowPage.frameRate()[1]; });
+    num = page.pacing.fps.num;
+    den = page.pacing.fps.den;
 }
 
-// The page paces its frames by the window's rule, given the refresh it has
-// measured: field 0 and 1 the frame rate as num / den, 2 and 3 the least and
-// most refreshes a frame is shown for.
-extern "C" EMSCRIPTEN_KEEPALIVE int afterglow_pacing(double refresh_hz, double uncertainty_hz,
-                                                     int every_refresh, int field) {
-    const RefreshPacing pacing = pacing_for_refresh(refresh_hz, uncertainty_hz, every_refresh != 0);
-    const int64_t fields[] = {pacing.fps_num, pacing.fps_den, pacing.refreshes_least,
-                              pacing.refreshes_most};
-    return field >= 0 && field < 4 ? static_cast<int>(fields[field]) : 0;
+// The page measures the display's refresh while it waits for its click and
+// hands it over here, once; the program decides the pacing by the window's
+// rule and hands it back in one piece (Module.afterglowPacing: the frame rate
+// as num, den, then the least and most refreshes a frame is shown for), which
+// the page paces its frames by.
+extern "C" EMSCRIPTEN_KEEPALIVE void afterglow_take_refresh(double refresh_hz,
+                                                            double uncertainty_hz,
+                                                            int every_refresh) {
+    page.pacing = pacing_for_refresh(refresh_hz, uncertainty_hz, every_refresh != 0);
+    const RefreshPacing& p = page.pacing;
+    EM_ASM({ Module.afterglowPacing = Array.of($0, $1, $2, $3); }, static_cast<double>(p.fps.num),
+           static_cast<double>(p.fps.den), p.refreshes_least, p.refreshes_most);
 }
 
 // Whether the page keeps a key from the browser (browser_keys.h).

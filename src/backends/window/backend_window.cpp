@@ -24,6 +24,7 @@
 #include "backends/window/window_refresh.h"
 #include "gl/gl.h"
 #include "runtime/backend.h"
+#include "runtime/key_codes.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ void backend_present_again(unsigned framebuffer, int width, int height) {
 
 int backend_take_presses(int key) {
     pump_events();
-    if (key != 27) return 0;
+    if (key != KEY_ESCAPE) return 0;
     int presses = win.escape_presses;
     win.escape_presses = 0;
     return presses;
@@ -178,8 +179,8 @@ int32_t backend_sound_played_ms() {
 }
 
 void backend_frame_rate(int64_t& num, int64_t& den) {
-    num = win.pacing.rate.fps_num;
-    den = win.pacing.rate.fps_den;
+    num = win.pacing.rate.fps.num;
+    den = win.pacing.rate.fps.den;
 }
 
 bool backend_take_command(TransportCommand& command) {

@@ -14,7 +14,7 @@ SwapPacing pacing_for_display(const SDL_DisplayMode& mode, double assumed_hz, bo
     if (assumed_hz > 0) refresh_hz = assumed_hz;
     pacing.rate = pacing_for_refresh(refresh_hz, 0, every_refresh);
     pacing.refresh_period_ms = 1000.0 / refresh_hz;
-    pacing.frame_period_ms = 1000.0 * pacing.rate.fps_den / pacing.rate.fps_num;
+    pacing.frame_period_ms = 1000.0 * pacing.rate.fps.den / pacing.rate.fps.num;
     pacing.pace_swaps = SDL_GL_SetSwapInterval(1) != 0 || SDL_GL_GetSwapInterval() != 1;
     return pacing;
 }

@@ -44,12 +44,12 @@ TEST(RefreshPacing, EveryRateOfTheTable) {
         const std::string name = std::to_string(c.hz) + " Hz +- " + std::to_string(c.uncertainty) +
                                  (c.every_refresh ? ", every refresh" : "");
         RefreshPacing pacing = pacing_for_refresh(c.hz, c.uncertainty, c.every_refresh);
-        EXPECT_NEAR(static_cast<double>(pacing.fps_num) / pacing.fps_den, c.fps, 1e-9) << name;
+        EXPECT_NEAR(static_cast<double>(pacing.fps.num) / pacing.fps.den, c.fps, 1e-9) << name;
         EXPECT_EQ(pacing.refreshes_least, c.least) << name;
         EXPECT_EQ(pacing.refreshes_most, c.most) << name;
         // Shown for `least` or `most` refreshes, the frames keep up with a
         // refresh anywhere within the measure's uncertainty.
-        const double fps = static_cast<double>(pacing.fps_num) / pacing.fps_den;
+        const double fps = static_cast<double>(pacing.fps.num) / pacing.fps.den;
         EXPECT_GE((c.hz + c.uncertainty) / fps, c.least - 1e-9) << name;
         EXPECT_LE((c.hz - c.uncertainty) / fps, c.most + 1e-9) << name;
     }

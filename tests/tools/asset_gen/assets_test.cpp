@@ -20,22 +20,17 @@
 #include "loudness.h"
 #include "media/image_file.h"
 #include "media/sound_file.h"
+#include "runtime/load_flags.h"
+#include "scenes/picture_list.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-enum class Kind {
-    Keyed,      // RGB on pure black, alpha-tested or added after black turns transparent
-    Lettering,  // keyed, and the letters themselves must be bright
-    Crisp,      // RGBA whose alpha is essentially on/off (alpha-tested while turning)
-    Soft,       // RGBA with a soft alpha ramp
-    Opaque,     // RGB 640 x 480
-};
-
 struct PictureCase {
     const char* stem;
-    Kind kind;
+    int flags;
+    PictureKind kind;
     int min_w, min_h, max_w, max_h;
 };
 
@@ -43,21 +38,11 @@ void PrintTo(const PictureCase& c, std::ostream* os) {
     *os << c.stem;
 }
 
-// Sizes follow where the demo draws each picture: credit labels end left of the
-// names at x 400, the logo sits at (100, 40), full pictures fill the screen.
 const PictureCase kPictures[] = {
-    {"pic01", Kind::Crisp, 200, 200, 320, 320},    {"pic02", Kind::Crisp, 200, 200, 320, 320},
-    {"pic03", Kind::Keyed, 32, 32, 96, 96},        {"pic04", Kind::Lettering, 300, 60, 560, 200},
-    {"pic05", Kind::Lettering, 300, 30, 560, 120}, {"pic06", Kind::Keyed, 160, 160, 400, 400},
-    {"pic07", Kind::Soft, 64, 64, 256, 256},       {"flare", Kind::Keyed, 64, 64, 160, 160},
-    {"pic09", Kind::Lettering, 100, 30, 180, 60},  {"pic10", Kind::Keyed, 160, 160, 480, 400},
-    {"pic11", Kind::Opaque, 640, 480, 640, 480},   {"pic12", Kind::Keyed, 160, 120, 560, 400},
-    {"pic13", Kind::Lettering, 200, 60, 560, 400}, {"pic14", Kind::Lettering, 100, 40, 200, 50},
-    {"pic15", Kind::Lettering, 100, 40, 200, 50},  {"pic16", Kind::Lettering, 100, 40, 200, 50},
-    {"pic17", Kind::Lettering, 100, 40, 200, 50},  {"code", Kind::Lettering, 60, 40, 220, 50},
-    {"addcode", Kind::Lettering, 60, 40, 220, 50}, {"gfx", Kind::Lettering, 60, 40, 220, 50},
-    {"music", Kind::Lettering, 60, 40, 220, 50},   {"pic22", Kind::Keyed, 32, 32, 96, 96},
-    {"pic23", Kind::Opaque, 640, 480, 640, 480},   {"present", Kind::Opaque, 640, 480, 640, 480},
+#define AFTERGLOW_PICTURE_CASE(stem, flags, kind, min_w, min_h, max_w, max_h, shows) \
+    {#stem, flags, PictureKind::kind, min_w, min_h, max_w, max_h},
+    AFTERGLOW_PICTURES(AFTERGLOW_PICTURE_CASE)
+#undef AFTERGLOW_PICTURE_CASE
 };
 
 constexpr int kRate = 44100;
@@ -122,10 +107,16 @@ TEST_P(Pictures, DecodesWithTheSizeAndChannelsItsFlagsNeed) {
     EXPECT_GE(img.height, c.min_h);
     EXPECT_LE(img.height, c.max_h);
 
+    // The loader keys black only in a file without alpha, and only full pictures
+    // are loaded as such.
+    EXPECT_EQ((c.flags & LOAD_BLACK_TRANSPARENT) != 0,
+              !img.has_alpha && c.kind != PictureKind::opaque);
+    EXPECT_EQ((c.flags & LOAD_FULL_PICTURE) != 0, c.kind == PictureKind::opaque);
+
     const size_t n = static_cast<size_t>(img.width) * img.height;
     switch (c.kind) {
-        case Kind::Keyed:
-        case Kind::Lettering: {
+        case PictureKind::keyed:
+        case PictureKind::lettering: {
             // Black turns transparent only in files without alpha.
             EXPECT_FALSE(img.has_alpha);
             // The background must be exactly black all round, or a frame of the
@@ -146,13 +137,13 @@ TEST_P(Pictures, DecodesWithTheSizeAndChannelsItsFlagsNeed) {
             EXPECT_LT(visible, n * 9 / 10) << "background not black";
             // Alpha-tested lettering shows every non-black pixel, so the letters
             // themselves have to carry the picture, not a dim halo.
-            if (c.kind == Kind::Lettering) {
+            if (c.kind == PictureKind::lettering) {
                 EXPECT_GT(bright, visible / 4);
             }
             break;
         }
-        case Kind::Crisp:
-        case Kind::Soft: {
+        case PictureKind::crisp:
+        case PictureKind::soft: {
             EXPECT_TRUE(img.has_alpha);
             size_t opaque = 0, partial = 0, clear = 0;
             for (size_t i = 0; i < n; ++i) {
@@ -166,7 +157,7 @@ TEST_P(Pictures, DecodesWithTheSizeAndChannelsItsFlagsNeed) {
             }
             EXPECT_EQ(pixel(img, 0, 0)[3], 0) << "corners must be transparent";
             EXPECT_EQ(pixel(img, img.width - 1, img.height - 1)[3], 0);
-            if (c.kind == Kind::Crisp) {
+            if (c.kind == PictureKind::crisp) {
                 // Turned and scaled with an alpha test at one half: the outline comes
                 // from the alpha channel, so it must be sharp.
                 EXPECT_GT(opaque, n / 5);
@@ -176,7 +167,7 @@ TEST_P(Pictures, DecodesWithTheSizeAndChannelsItsFlagsNeed) {
             }
             break;
         }
-        case Kind::Opaque: {
+        case PictureKind::opaque: {
             EXPECT_FALSE(img.has_alpha);
             // A picture, not a flat fill: plenty of distinct colours.
             std::set<uint32_t> colours;

@@ -49,9 +49,9 @@ Picture grey(uint8_t level) {
 }
 
 FlashCounts analyse(int frames, const std::function<const Picture&(int)>& frame_at) {
-    FrameEventFinder finder(WIDTH, HEIGHT, FPS, 1);
+    FrameEventFinder finder(WIDTH, HEIGHT, {FPS, 1});
     for (int f = 0; f < frames; ++f) finder.add_frame(frame_at(f).data());
-    return count_flashes(finder.finish(), window_frames(FPS, 1));
+    return count_flashes(finder.finish(), window_frames({FPS, 1}));
 }
 
 // Each frame painted pixel by pixel: colour(x, y, frame).

@@ -1,64 +1,47 @@
+// Every picture is checked against its row of the list as it is made, so a maker
+// that paints the wrong size fails the build rather than a scene.
 #include "pictures.h"
 
 #include <stdexcept>
-#include <utility>
 
 #include "picture_makers.h"
 
 Fonts::Fonts(const std::string& folder)
     : bold(folder + "/DejaVuSans-Bold.ttf"), condensed(folder + "/DejaVuSansCondensed-Bold.ttf") {}
 
-Picture finish(const std::string& stem, PictureKind kind, const Canvas& canvas, int keyed_cutoff) {
-    Picture p{stem, kind, canvas.width(), canvas.height(), {}};
-    switch (kind) {
-        case PictureKind::Keyed:
-            p.pixels = canvas.to_rgb_keyed(keyed_cutoff);
-            break;
-        case PictureKind::Alpha:
-            p.pixels = canvas.to_rgba();
-            break;
-        case PictureKind::Opaque:
-            if (canvas.width() != 640 || canvas.height() != 480)
-                throw std::logic_error(stem + ": full pictures are 640 x 480");
-            p.pixels = canvas.to_rgb_opaque();
-            break;
-    }
+namespace {
+
+struct Row {
+    const char* stem;
+    PictureKind kind;
+    int min_w, min_h, max_w, max_h;
+};
+
+Picture finish(const Row& row, const Drawn& drawn) {
+    const Canvas& canvas = drawn.canvas;
+    if (canvas.width() < row.min_w || canvas.width() > row.max_w || canvas.height() < row.min_h ||
+        canvas.height() > row.max_h)
+        throw std::logic_error(std::string(row.stem) + ": painted " +
+                               std::to_string(canvas.width()) + " x " +
+                               std::to_string(canvas.height()) + ", outside its listed size");
+    Picture p{row.stem, row.kind, canvas.width(), canvas.height(), {}};
+    if (has_alpha(row.kind))
+        p.pixels = canvas.to_rgba();
+    else if (row.kind == PictureKind::opaque)
+        p.pixels = canvas.to_rgb_opaque();
+    else
+        p.pixels = canvas.to_rgb_keyed(drawn.keyed_cutoff);
     return p;
 }
 
-std::vector<Picture> make_pictures(const Fonts& fonts) {
-    // Screen columns at which the credits scene centres each label.
-    const std::vector<std::pair<std::string, int>> labels = {
-        {"code", 250}, {"additional code", 190}, {"graphics", 270}, {"music", 250}};
-    // Invented handles of the crew.
-    const std::vector<std::string> names = {"emberfox", "quietbyte", "saltglass", "tealmoth"};
-    const int label_size = credit_label_size(fonts, labels);
-    const int name_size = credit_name_size(fonts, names);
+}  // namespace
 
+std::vector<Picture> make_pictures(const Fonts& fonts) {
+    const MakerInputs in{fonts, credit_label_size(fonts), credit_name_size(fonts)};
     std::vector<Picture> out;
-    out.push_back(make_sun_emblem());
-    out.push_back(make_star_emblem());
-    out.push_back(make_spark());
-    out.push_back(make_title(fonts));
-    out.push_back(make_subtitle(fonts));
-    out.push_back(make_striped_sun());
-    out.push_back(make_petal());
-    out.push_back(make_flare());
-    out.push_back(make_logo(fonts));
-    out.push_back(make_equaliser());
-    out.push_back(make_landscape());
-    out.push_back(make_ringed_planet());
-    out.push_back(make_slogan(fonts));
-    out.push_back(make_credit_name(fonts, "pic14", names[0], name_size));
-    out.push_back(make_credit_name(fonts, "pic15", names[1], name_size));
-    out.push_back(make_credit_name(fonts, "pic16", names[2], name_size));
-    out.push_back(make_credit_name(fonts, "pic17", names[3], name_size));
-    const char* label_stems[] = {"code", "addcode", "gfx", "music"};
-    for (size_t i = 0; i < labels.size(); ++i)
-        out.push_back(make_credit_label(fonts, label_stems[i], labels[i].first, labels[i].second,
-                                        label_size));
-    out.push_back(make_bubble());
-    out.push_back(make_backdrop());
-    out.push_back(make_end_card(fonts));
+#define AFTERGLOW_MAKE(stem, flags, kind, min_w, min_h, max_w, max_h, shows) \
+    out.push_back(finish({#stem, PictureKind::kind, min_w, min_h, max_w, max_h}, make_##stem(in)));
+    AFTERGLOW_PICTURES(AFTERGLOW_MAKE)
+#undef AFTERGLOW_MAKE
     return out;
 }

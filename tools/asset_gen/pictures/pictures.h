@@ -1,4 +1,5 @@
-// The demo's 24 pictures: what each file is called, how it is stored and how it is made.
+// The demo's 24 pictures as the generator stores them (scenes/picture_list.h
+// names them and says what each shows).
 #pragma once
 
 #include <cstdint>
@@ -6,13 +7,8 @@
 #include <vector>
 
 #include "canvas.h"
+#include "scenes/picture_list.h"
 #include "text.h"
-
-enum class PictureKind {
-    Keyed,   // RGB on pure black; the loader turns black transparent
-    Alpha,   // RGBA with its own alpha channel
-    Opaque,  // RGB 640 x 480, drawn as is
-};
 
 struct Fonts {
     explicit Fonts(const std::string& folder);
@@ -24,13 +20,8 @@ struct Picture {
     std::string stem;
     PictureKind kind;
     int width = 0, height = 0;
-    std::vector<uint8_t> pixels;  // 3 bytes a pixel, or 4 for PictureKind::Alpha
+    std::vector<uint8_t> pixels;  // 3 bytes a pixel, or 4 when has_alpha(kind)
 };
 
 // Every picture of the demo, in the order the demo loads them.
 std::vector<Picture> make_pictures(const Fonts& fonts);
-
-// Turns a finished canvas into stored pixels of the given kind. For keyed pictures,
-// anything no brighter than `keyed_cutoff` (0..255) becomes pure black.
-Picture finish(const std::string& stem, PictureKind kind, const Canvas& canvas,
-               int keyed_cutoff = 3);

@@ -13,7 +13,7 @@ float angle_of(float dx, float dy) {
 
 }  // namespace
 
-Picture make_sun_emblem() {
+Drawn make_pic01(const MakerInputs&) {
     const int n = 256;
     const Vec2 c{128, 128};
     Canvas canvas(n, n);
@@ -58,10 +58,10 @@ Picture make_sun_emblem() {
         return std::max(sd_circle({x, y}, c, 66), -sd_circle({x, y}, {c.x + 14, c.y + 12}, 66));
     });
     canvas.paint(blurred(shine, 2), cream, 0.55f);
-    return finish("pic01", PictureKind::Alpha, canvas);
+    return {canvas};
 }
 
-Picture make_star_emblem() {
+Drawn make_pic02(const MakerInputs&) {
     const int n = 256;
     const Vec2 c{128, 128};
     Canvas canvas(n, n);
@@ -99,10 +99,10 @@ Picture make_star_emblem() {
     std::vector<Vec2> spark = star_points(c, 4, 34, 9);
     Mask core = shape_mask(n, n, [&](float x, float y) { return sd_polygon(spark, {x, y}); });
     canvas.paint_fn(core, [&](float x, float y) { return bevel(x, y, cream, sky); });
-    return finish("pic02", PictureKind::Alpha, canvas);
+    return {canvas};
 }
 
-Picture make_striped_sun() {
+Drawn make_pic06(const MakerInputs&) {
     const int n = 300;
     const Vec2 c{150, 150};
     Canvas canvas(n, n);
@@ -120,10 +120,10 @@ Picture make_striped_sun() {
     Mask sun =
         shape_mask(n, n, [&](float x, float y) { return sd_striped_sun(x, y, c.x, c.y, 118, 7); });
     canvas.paint_fn(sun, [&](float, float y) { return sunset_gradient((y - (c.y - 118)) / 236); });
-    return finish("pic06", PictureKind::Keyed, canvas);
+    return {canvas};
 }
 
-Picture make_equaliser() {
+Drawn make_pic10(const MakerInputs&) {
     const int n = 320;
     const Vec2 c{160, 160};
     Canvas canvas(n, n);
@@ -171,10 +171,10 @@ Picture make_equaliser() {
                                 return sd_polygon(tri, {x, y});
                             }),
                  orange);
-    return finish("pic10", PictureKind::Keyed, canvas);
+    return {canvas};
 }
 
-Picture make_ringed_planet() {
+Drawn make_pic12(const MakerInputs&) {
     const int w = 360, h = 240;
     const Vec2 c{180, 120};
     const float radius = 68;
@@ -235,5 +235,5 @@ Picture make_ringed_planet() {
                                 }),
                      i % 2 ? gold : cream);
     }
-    return finish("pic12", PictureKind::Keyed, canvas);
+    return {canvas};
 }

@@ -1,6 +1,8 @@
 // Lettering on black. These pictures are alpha-tested, so every letter is solid and bright,
 // with a dark outline that keeps it readable over busy scenes.
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "picture_makers.h"
 #include "shapes.h"
@@ -22,8 +24,8 @@ LetterStyle cool_style() {
     return {palette::sky, palette::teal, 2, kOutlineCool, 4, palette::teal, 0.6f};
 }
 
-Picture keyed(const std::string& stem, const Canvas& canvas) {
-    return finish(stem, PictureKind::Keyed, canvas, kLetterCutoff);
+Drawn lettering(const Canvas& canvas) {
+    return {canvas, kLetterCutoff};
 }
 
 // Writes one line centred on (cx, cy) and paints it in the given style.
@@ -36,7 +38,8 @@ void letter_line(Canvas& canvas, const Font& font, const std::string& text, int 
 
 }  // namespace
 
-Picture make_title(const Fonts& fonts) {
+Drawn make_pic04(const MakerInputs& in) {
+    const Fonts& fonts = in.fonts;
     const int w = 480, h = 150;
     Canvas canvas(w, h);
     int size = fonts.bold.fit("afterglow", 430, 100, 100, 1);
@@ -48,19 +51,21 @@ Picture make_title(const Fonts& fonts) {
         return sd_box({x, y}, {w / 2.f, 128}, {half, std::max(taper, 0.f)});
     });
     canvas.paint(rule, palette::teal);
-    return keyed("pic04", canvas);
+    return lettering(canvas);
 }
 
-Picture make_subtitle(const Fonts& fonts) {
+Drawn make_pic05(const MakerInputs& in) {
+    const Fonts& fonts = in.fonts;
     const int w = 480, h = 70;
     Canvas canvas(w, h);
     const std::string text = "after the sun goes down";
     int size = fonts.bold.fit(text, 440, 44, 36, 0.5f);
     letter_line(canvas, fonts.bold, text, size, w / 2.f, h / 2.f, cool_style(), 0.5f);
-    return keyed("pic05", canvas);
+    return lettering(canvas);
 }
 
-Picture make_logo(const Fonts& fonts) {
+Drawn make_pic09(const MakerInputs& in) {
+    const Fonts& fonts = in.fonts;
     const int w = 180, h = 56;
     Canvas canvas(w, h);
     const float icon_r = 21, icon_x = 29, mid = h / 2.f;
@@ -80,17 +85,18 @@ Picture make_logo(const Fonts& fonts) {
     LetterStyle style{palette::cream, palette::amber,  1.5f, kOutlineWarm,
                       2.5f,           palette::orange, 0.5f};
     letter_line(canvas, fonts.condensed, text, size, left + e.width() / 2.f, mid, style);
-    return keyed("pic09", canvas);
+    return lettering(canvas);
 }
 
-Picture make_slogan(const Fonts& fonts) {
+Drawn make_pic13(const MakerInputs& in) {
+    const Fonts& fonts = in.fonts;
     const int w = 460, h = 170;
     Canvas canvas(w, h);
     int size1 = fonts.bold.fit("no sleep", 400, 70, 72, 1);
     letter_line(canvas, fonts.bold, "no sleep", size1, w / 2.f, 52, warm_style(), 1);
     int size2 = fonts.bold.fit("till sunrise", 400, 56, 52, 1);
     letter_line(canvas, fonts.bold, "till sunrise", size2, w / 2.f, 122, cool_style(), 1);
-    return keyed("pic13", canvas);
+    return lettering(canvas);
 }
 
 namespace {
@@ -111,26 +117,17 @@ int credit_baseline(int size) {
     return kCreditHeight / 2 + static_cast<int>(0.26f * size);
 }
 
-}  // namespace
+// Screen columns at which the credits scene centres each label, and the invented
+// handles of the crew, in the order of their pictures.
+constexpr std::pair<const char*, int> kCreditLabels[] = {
+    {"code", 250}, {"additional code", 190}, {"graphics", 270}, {"music", 250}};
+constexpr const char* kCrewNames[] = {"emberfox", "quietbyte", "saltglass", "tealmoth"};
 
-int credit_label_size(const Fonts& fonts, const std::vector<std::pair<std::string, int>>& labels) {
-    int size = 28;
-    for (const auto& [text, screen_x] : labels) {
-        int room = kLabelRightEdge - (screen_x - kLabelWidth / 2) - kGlowMargin;
-        size = std::min(size, fonts.condensed.fit(text, room, 34, 28));
-    }
-    return size;
-}
-
-int credit_name_size(const Fonts& fonts, const std::vector<std::string>& names) {
-    int size = 30;
-    int room = kNameCentreX + kNameWidth / 2 - kNameLeftEdge - kGlowMargin;
-    for (const std::string& text : names) size = std::min(size, fonts.bold.fit(text, room, 34, 30));
-    return size;
-}
-
-Picture make_credit_label(const Fonts& fonts, const std::string& stem, const std::string& text,
-                          int screen_x, int size) {
+// `screen_x` is where the demo centres the label; its words end at a common column.
+Drawn credit_label(const MakerInputs& in, int row) {
+    const auto [text, screen_x] = kCreditLabels[row];
+    const int size = in.label_size;
+    const Fonts& fonts = in.fonts;
     Canvas canvas(kLabelWidth, kCreditHeight);
     Mask m(kLabelWidth, kCreditHeight);
     Font::Extent e = fonts.condensed.measure(text, size);
@@ -141,11 +138,13 @@ Picture make_credit_label(const Fonts& fonts, const std::string& stem, const std
     style.outline = 1.5f;
     style.glow_sigma = 2.5f;
     paint_lettering(canvas, m, baseline - 0.72f * size, baseline, style);
-    return keyed(stem, canvas);
+    return lettering(canvas);
 }
 
-Picture make_credit_name(const Fonts& fonts, const std::string& stem, const std::string& text,
-                         int size) {
+Drawn credit_name(const MakerInputs& in, int row) {
+    const std::string text = kCrewNames[row];
+    const int size = in.name_size;
+    const Fonts& fonts = in.fonts;
     Canvas canvas(kNameWidth, kCreditHeight);
     Mask m(kNameWidth, kCreditHeight);
     Font::Extent e = fonts.bold.measure(text, size);
@@ -156,5 +155,32 @@ Picture make_credit_name(const Fonts& fonts, const std::string& stem, const std:
     style.outline = 2;
     style.glow_sigma = 3;
     paint_lettering(canvas, m, baseline - 0.75f * size, baseline + 0.2f * size, style);
-    return keyed(stem, canvas);
+    return lettering(canvas);
 }
+
+}  // namespace
+
+int credit_label_size(const Fonts& fonts) {
+    int size = 28;
+    for (const auto& [text, screen_x] : kCreditLabels) {
+        int room = kLabelRightEdge - (screen_x - kLabelWidth / 2) - kGlowMargin;
+        size = std::min(size, fonts.condensed.fit(text, room, 34, 28));
+    }
+    return size;
+}
+
+int credit_name_size(const Fonts& fonts) {
+    int size = 30;
+    int room = kNameCentreX + kNameWidth / 2 - kNameLeftEdge - kGlowMargin;
+    for (const char* text : kCrewNames) size = std::min(size, fonts.bold.fit(text, room, 34, 30));
+    return size;
+}
+
+Drawn make_pic14(const MakerInputs& in) { return credit_name(in, 0); }
+Drawn make_pic15(const MakerInputs& in) { return credit_name(in, 1); }
+Drawn make_pic16(const MakerInputs& in) { return credit_name(in, 2); }
+Drawn make_pic17(const MakerInputs& in) { return credit_name(in, 3); }
+Drawn make_code(const MakerInputs& in) { return credit_label(in, 0); }
+Drawn make_addcode(const MakerInputs& in) { return credit_label(in, 1); }
+Drawn make_gfx(const MakerInputs& in) { return credit_label(in, 2); }
+Drawn make_music(const MakerInputs& in) { return credit_label(in, 3); }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int W = 640, H = 480;
+constexpr int W = SCREEN_WIDTH, H = SCREEN_HEIGHT;
 
 struct Stop {
     float at;
@@ -87,7 +87,7 @@ Colour add(Colour a, Colour b, float k) {
 
 }  // namespace
 
-Picture make_landscape() {
+Drawn make_pic11(const MakerInputs&) {
     using namespace palette;
     const float horizon = 330;
     const Vec2 sun{320, 292};
@@ -145,10 +145,10 @@ Picture make_landscape() {
         c = add(c, amber, 0.35f * std::exp(-(y - horizon) / 1.5f));
         return c;
     });
-    return finish("pic11", PictureKind::Opaque, canvas);
+    return {canvas};
 }
 
-Picture make_backdrop() {
+Drawn make_pic23(const MakerInputs&) {
     using namespace palette;
     const float horizon = 250;
     const Vec2 sun{320, 250};
@@ -171,10 +171,11 @@ Picture make_backdrop() {
         Colour c = floor_colour(y, horizon, orange);
         return add(c, teal, grid_light(x, y, horizon));
     });
-    return finish("pic23", PictureKind::Opaque, canvas);
+    return {canvas};
 }
 
-Picture make_end_card(const Fonts& fonts) {
+Drawn make_present(const MakerInputs& in) {
+    const Fonts& fonts = in.fonts;
     using namespace palette;
     const float horizon = 335;
     const Vec2 sun{320, 262};
@@ -207,5 +208,5 @@ Picture make_end_card(const Fonts& fonts) {
     e = draw_centred(fonts.bold, line, thanks, small, W / 2.f, 412, 1);
     paint_lettering(canvas, line, 412 - e.height() / 2.f, 412 + e.height() / 2.f,
                     {sky, teal, 2.5f, {0.02f, 0.06f, 0.14f}, 5, teal, 0.5f});
-    return finish("present", PictureKind::Opaque, canvas);
+    return {canvas};
 }

@@ -28,7 +28,7 @@ float gauss(float d, float sigma) {
 
 }  // namespace
 
-Picture make_spark() {
+Drawn make_pic03(const MakerInputs&) {
     const int n = 64;
     Canvas canvas(n, n);
     using namespace palette;
@@ -52,10 +52,10 @@ Picture make_spark() {
                      cream, 1.1f);
     // Drawn blended rather than added, so its dimmest halo is trimmed: it would only
     // darken what lies under it.
-    return finish("pic03", PictureKind::Keyed, canvas, 8);
+    return {canvas, 8};
 }
 
-Picture make_petal() {
+Drawn make_pic07(const MakerInputs&) {
     const int n = 128;
     const float cx = 64, base = 68, tip = 5;
     Canvas canvas(n, n);
@@ -78,10 +78,10 @@ Picture make_petal() {
         float vein = std::exp(-0.5f * (x - cx) * (x - cx) / 2.5f) * (1 - v) * 0.7f;
         return mix(c, cream, vein);
     });
-    return finish("pic07", PictureKind::Alpha, canvas);
+    return {canvas};
 }
 
-Picture make_flare() {
+Drawn make_flare(const MakerInputs&) {
     const int n = 128;
     const float edge = 62;
     Canvas canvas(n, n);
@@ -114,10 +114,10 @@ Picture make_flare() {
                      cream, 0.8f);
     canvas.add_light(radial(n, [](float x, float y) { return gauss(std::hypot(x, y), 3.2f); }),
                      Colour{1, 1, 1}, 1.2f);
-    return finish("flare", PictureKind::Keyed, canvas);
+    return {canvas};
 }
 
-Picture make_bubble() {
+Drawn make_pic22(const MakerInputs&) {
     const int n = 64;
     const float r0 = 24;
     Canvas canvas(n, n);
@@ -145,5 +145,5 @@ Picture make_bubble() {
                                 return spot + 0.7f * arc;
                             }),
                      cream, 1.0f);
-    return finish("pic22", PictureKind::Keyed, canvas);
+    return {canvas};
 }
