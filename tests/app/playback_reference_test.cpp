@@ -13,7 +13,7 @@ TEST(PlaybackReference, IsEveryFrameOfTheTimelineInOrder) {
     ASSERT_EQ(run.scenes.size(), run.hashes.size());
     ASSERT_EQ(run.end_test_ms.size(), run.hashes.size());
     EXPECT_EQ(run.scenes.front(), 1);
-    EXPECT_EQ(run.scenes.back(), static_cast<int>(scene_first_frames(SESSION_FPS, 1).size()));
+    EXPECT_EQ(run.scenes.back(), static_cast<int>(scene_first_frames({SESSION_FPS, 1}).size()));
     for (size_t i = 1; i < run.scenes.size(); ++i)
         ASSERT_TRUE(run.scenes[i] == run.scenes[i - 1] || run.scenes[i] == run.scenes[i - 1] + 1)
             << "frame " << i;
