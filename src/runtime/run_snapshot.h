@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "runtime/draw_state.h"
-#include "runtime/gl_shadow.h"
+#include "runtime/draw/draw_state.h"
+#include "runtime/draw/gl_shadow.h"
 
 struct RuntimeSnapshot {
     uint32_t rnd = 0;

@@ -1,4 +1,4 @@
-#include "runtime/gl_shadow.h"
+#include "runtime/draw/gl_shadow.h"
 
 #include "gl/gl.h"
 #include "gl/run_local.h"

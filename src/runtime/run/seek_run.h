@@ -8,7 +8,7 @@
 
 #include "gl/run_local.h"
 #include "media/audio_clip.h"
-#include "runtime/run_clock.h"
+#include "runtime/run/run_clock.h"
 #include "seek/pixel_region.h"
 
 namespace seek_run {

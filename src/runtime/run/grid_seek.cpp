@@ -6,9 +6,9 @@
 #include "gl/gl_table.h"
 #include "runtime/backend.h"
 #include "runtime/dim_flashes.h"
-#include "runtime/gl_shadow.h"
+#include "runtime/draw/gl_shadow.h"
 #include "runtime/seek_control.h"
-#include "runtime/seek_run.h"
+#include "runtime/run/seek_run.h"
 #include "seek/survey_recorder.h"
 
 using namespace seek_run;

@@ -5,8 +5,8 @@
 
 #include "gl/gl.h"
 #include "gl/run_local.h"
-#include "runtime/draw_state.h"
-#include "runtime/gl_shadow.h"
+#include "runtime/draw/draw_state.h"
+#include "runtime/draw/gl_shadow.h"
 #include "runtime/image_texels.h"
 #include "runtime/runtime.h"
 

@@ -7,7 +7,7 @@
 
 #include "runtime/backend.h"
 #include "runtime/decoder_thread.h"
-#include "runtime/load_error.h"
+#include "runtime/loading/load_error.h"
 #include "runtime/prefetch.h"
 #include "runtime/runtime.h"
 #include "runtime/seek_control.h"
