@@ -1,48 +1,44 @@
 #include "runtime/draw/gl_shadow.h"
 
 #include "gl/gl.h"
-#include "gl/run_local.h"
+#include "runtime/run/run_state.h"
 
 namespace {
-RUN_LOCAL unsigned bound_texture = 0;
-RUN_LOCAL bool texturing = false;
+ShadowState& shadow() {
+    return run.carried.shadow;
+}
 }  // namespace
 
 void shadow_reset() {
     glBindTexture(GL_TEXTURE_2D, 0);
     glDisable(GL_TEXTURE_2D);
-    bound_texture = 0;
-    texturing = false;
+    shadow().bound_texture = 0;
+    shadow().texturing = false;
 }
 
 void shadow_apply() {
-    glBindTexture(GL_TEXTURE_2D, bound_texture);
-    if (texturing)
+    glBindTexture(GL_TEXTURE_2D, shadow().bound_texture);
+    if (shadow().texturing)
         glEnable(GL_TEXTURE_2D);
     else
         glDisable(GL_TEXTURE_2D);
 }
 
 void shadow_bind_texture(unsigned texture) {
-    if (texture == bound_texture) return;
+    if (texture == shadow().bound_texture) return;
     glBindTexture(GL_TEXTURE_2D, texture);
-    bound_texture = texture;
+    shadow().bound_texture = texture;
 }
 
 void shadow_set_texturing(bool on) {
-    if (on == texturing) return;
+    if (on == shadow().texturing) return;
     if (on)
         glEnable(GL_TEXTURE_2D);
     else
         glDisable(GL_TEXTURE_2D);
-    texturing = on;
+    shadow().texturing = on;
 }
 
 ShadowState shadow_save() {
-    return {bound_texture, texturing};
-}
-
-void shadow_restore(const ShadowState& saved) {
-    bound_texture = saved.bound_texture;
-    texturing = saved.texturing;
+    return shadow();
 }

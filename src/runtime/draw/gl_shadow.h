@@ -11,7 +11,8 @@ void shadow_set_texturing(bool on);
 struct ShadowState {
     unsigned bound_texture = 0;
     bool texturing = false;
+    bool operator==(const ShadowState&) const = default;
 };
-// The shadows now, and putting them back without telling GL (shadow_apply does).
+// The shadows now (a checkpoint puts them back with the run's state, and
+// shadow_apply tells GL).
 ShadowState shadow_save();
-void shadow_restore(const ShadowState& saved);

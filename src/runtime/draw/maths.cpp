@@ -5,32 +5,30 @@
 #include <cstring>
 #include <numbers>
 
-#include "gl/run_local.h"
 #include "runtime/maths_state.h"
+#include "runtime/run/run_state.h"
 #include "runtime/runtime.h"
 
 namespace {
 
-constexpr uint32_t RND_START = 4660;
-RUN_LOCAL uint32_t rnd_state = RND_START;
+uint32_t& rnd_state() {
+    return run.carried.maths.rnd;
+}
 
 uint32_t rnd_step() {
-    rnd_state = static_cast<uint32_t>((uint64_t{48271} * rnd_state) % 2147483647u);
-    return rnd_state;
+    uint32_t& state = rnd_state();
+    state = static_cast<uint32_t>((uint64_t{48271} * state) % 2147483647u);
+    return state;
 }
 
 }  // namespace
 
 void rnd_reset() {
-    rnd_state = RND_START;
+    rnd_state() = MathsState{}.rnd;
 }
 
 uint32_t rnd_position() {
-    return rnd_state;
-}
-
-void rnd_set_position(uint32_t position) {
-    rnd_state = position;
+    return rnd_state();
 }
 
 double rnd(double a, double b) {
