@@ -8,9 +8,9 @@
 #include "runtime/dim_flashes.h"
 #include "runtime/draw/draw_state.h"
 #include "runtime/draw/gl_shadow.h"
+#include "runtime/run/seek_steps.h"
 #include "runtime/runtime.h"
 #include "runtime/screen.h"
-#include "runtime/seek_control.h"
 
 namespace {
 

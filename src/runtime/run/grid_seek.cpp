@@ -1,6 +1,8 @@
 // The grid run's side of the seek: surveying it (on the viewer's thread
 // between frames, or from the start on a thread of its own) and replaying a
 // jump's plan on the viewer's run.
+#include "runtime/grid_seek.h"
+
 #include <algorithm>
 
 #include "gl/gl_table.h"
@@ -9,7 +11,7 @@
 #include "runtime/draw/gl_shadow.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/seek_run.h"
-#include "runtime/seek_control.h"
+#include "runtime/run/seek_steps.h"
 #include "seek/survey_recorder.h"
 
 using namespace seek_run;

@@ -14,9 +14,11 @@
 #include "runtime/dim_flashes.h"
 #include "runtime/draw/draw_state.h"
 #include "runtime/draw/gl_shadow.h"
+#include "runtime/grid_seek.h"
 #include "runtime/run/run_clock.h"
 #include "runtime/run/run_state.h"
 #include "runtime/run/seek_run.h"
+#include "runtime/run/seek_steps.h"
 #include "seek/seek_plan.h"
 #include "seek/survey_recorder.h"
 
