@@ -25,6 +25,9 @@ struct Saved {
     GLenum matrix_mode;
 };
 
+// Its own mirror of GL state: the drawing layer's (runtime/draw/gl_shadow.h)
+// holds only what the layer binds between effects, and the browser's sees only
+// live calls, on the thread with the context.
 struct Survey {
     SurveyLog log;
     GLuint bound = 0;

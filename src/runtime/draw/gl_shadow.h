@@ -1,5 +1,10 @@
 // Shadow copies of the GL state the drawing layer changes most, so redundant
 // calls are skipped. Effects restore GL state themselves, keeping these true.
+// Part of the run's state: it is what the run has told GL, silent or not, so a
+// checkpoint keeps it. The two other mirrors of GL state serve other ends: the
+// browser's (gl/browser_gaps.cpp) is what the one WebGL context holds, under
+// the table, and the survey's (seek/survey_recorder.cpp) follows every call of
+// a run GL never sees, effects' own binds and pushes included.
 #pragma once
 
 void shadow_reset();
