@@ -24,7 +24,7 @@ uint32_t rnd_step() {
 }  // namespace
 
 void rnd_reset() {
-    rnd_state() = MathsState{}.rnd;
+    run.carried.maths = MathsState{};
 }
 
 uint32_t rnd_position() {
