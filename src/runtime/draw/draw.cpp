@@ -50,8 +50,7 @@ GLubyte clamp_component(int v) {
 }
 
 // Offset (px, py) from the drawing origin, through scale then rotation, placed at (x, y).
-void emit_vertex(double x, double y, double px, double py) {
-    const DrawSettings& now = settings();
+void emit_vertex(const DrawSettings& now, double x, double y, double px, double py) {
     double sx = px * now.scale_x, sy = py * now.scale_y;
     glVertex2d(x + sx * now.rot_cos - sy * now.rot_sin, y + sx * now.rot_sin + sy * now.rot_cos);
 }
@@ -90,27 +89,31 @@ void set_alpha(double alpha) {
 }
 
 void set_color(int r, int g, int b) {
-    settings().r = clamp_component(r);
-    settings().g = clamp_component(g);
-    settings().b = clamp_component(b);
+    DrawSettings& now = settings();
+    now.r = clamp_component(r);
+    now.g = clamp_component(g);
+    now.b = clamp_component(b);
     apply_color();
 }
 
 void set_cls_color(int r, int g, int b) {
-    settings().clear_r = clamp_component(r) / 255.0f;
-    settings().clear_g = clamp_component(g) / 255.0f;
-    settings().clear_b = clamp_component(b) / 255.0f;
-    glClearColor(settings().clear_r, settings().clear_g, settings().clear_b, 1.0f);
+    DrawSettings& now = settings();
+    now.clear_r = clamp_component(r) / 255.0f;
+    now.clear_g = clamp_component(g) / 255.0f;
+    now.clear_b = clamp_component(b) / 255.0f;
+    glClearColor(now.clear_r, now.clear_g, now.clear_b, 1.0f);
 }
 
 void set_rotation(double degrees) {
-    settings().rot_cos = cos_deg(degrees);
-    settings().rot_sin = sin_deg(degrees);
+    DrawSettings& now = settings();
+    now.rot_cos = cos_deg(degrees);
+    now.rot_sin = sin_deg(degrees);
 }
 
 void set_scale(double sx, double sy) {
-    settings().scale_x = sx;
-    settings().scale_y = sy;
+    DrawSettings& now = settings();
+    now.scale_x = sx;
+    now.scale_y = sy;
 }
 
 void draw_image(const Image* image, double x, double y, int /*frame*/) {
@@ -122,24 +125,26 @@ void draw_image(const Image* image, double x, double y, int /*frame*/) {
     double right = left + image->width, bottom = top + image->height;
     float u = static_cast<float>(image->width) / image->tex_width;
     float v = static_cast<float>(image->height) / image->tex_height;
+    const DrawSettings& now = settings();
     glBegin(GL_QUADS);
     glTexCoord2f(0, 0);
-    emit_vertex(x, y, left, top);
+    emit_vertex(now, x, y, left, top);
     glTexCoord2f(u, 0);
-    emit_vertex(x, y, right, top);
+    emit_vertex(now, x, y, right, top);
     glTexCoord2f(u, v);
-    emit_vertex(x, y, right, bottom);
+    emit_vertex(now, x, y, right, bottom);
     glTexCoord2f(0, v);
-    emit_vertex(x, y, left, bottom);
+    emit_vertex(now, x, y, left, bottom);
     glEnd();
 }
 
 void draw_rect(double x, double y, double w, double h) {
     shadow_set_texturing(false);
+    const DrawSettings& now = settings();
     glBegin(GL_QUADS);
-    emit_vertex(x, y, 0, 0);
-    emit_vertex(x, y, w, 0);
-    emit_vertex(x, y, w, h);
-    emit_vertex(x, y, 0, h);
+    emit_vertex(now, x, y, 0, 0);
+    emit_vertex(now, x, y, w, 0);
+    emit_vertex(now, x, y, w, h);
+    emit_vertex(now, x, y, 0, h);
     glEnd();
 }

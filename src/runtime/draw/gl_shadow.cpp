@@ -25,18 +25,20 @@ void shadow_apply() {
 }
 
 void shadow_bind_texture(unsigned texture) {
-    if (texture == shadow().bound_texture) return;
+    ShadowState& now = shadow();
+    if (texture == now.bound_texture) return;
     glBindTexture(GL_TEXTURE_2D, texture);
-    shadow().bound_texture = texture;
+    now.bound_texture = texture;
 }
 
 void shadow_set_texturing(bool on) {
-    if (on == shadow().texturing) return;
+    ShadowState& now = shadow();
+    if (on == now.texturing) return;
     if (on)
         glEnable(GL_TEXTURE_2D);
     else
         glDisable(GL_TEXTURE_2D);
-    shadow().texturing = on;
+    now.texturing = on;
 }
 
 ShadowState shadow_save() {

@@ -15,8 +15,7 @@ uint32_t& rnd_state() {
     return run.carried.maths.rnd;
 }
 
-uint32_t rnd_step() {
-    uint32_t& state = rnd_state();
+uint32_t rnd_step(uint32_t& state) {
     state = static_cast<uint32_t>((uint64_t{48271} * state) % 2147483647u);
     return state;
 }
@@ -33,8 +32,9 @@ uint32_t rnd_position() {
 
 double rnd(double a, double b) {
     double lo = a < b ? a : b, hi = a < b ? b : a;
-    uint32_t s1 = rnd_step();
-    uint32_t s2 = rnd_step();
+    uint32_t& state = rnd_state();
+    uint32_t s1 = rnd_step(state);
+    uint32_t s2 = rnd_step(state);
     double r = (static_cast<double>(s1 & 0x1FFFFFFCu) +
                 static_cast<double>(s2 & 0x1FFFFFF8u) / 134217728.0) /
                536870912.0;
