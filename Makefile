@@ -105,8 +105,9 @@ windows: deps-windows configure
 	cmake --build $(BUILD) -j $(JOBS) --target assets
 	JOBS=$(JOBS) scripts/build-windows.sh $(BUILD) $(WINDOWS_BUILD) $(WINDOWS_CACHE)
 
+# The web folder's icons are the native renderer's frame.
 web: deps-web configure
-	cmake --build $(BUILD) -j $(JOBS) --target assets
+	cmake --build $(BUILD) -j $(JOBS) --target assets afterglow-render
 	JOBS=$(JOBS) scripts/build-web.sh $(BUILD) $(WEB_BUILD) $(WEB_CACHE)
 
 linux: deps-linux configure
@@ -118,7 +119,7 @@ linux-roots: deps-linux
 
 # The three downloads, the web folder as a zip, and their checksums.
 dist: deps-dist configure
-	cmake --build $(BUILD) -j $(JOBS) --target assets
+	cmake --build $(BUILD) -j $(JOBS) --target assets afterglow-render
 	JOBS=$(JOBS) scripts/build-linux.sh $(BUILD) $(LINUX_BUILD) $(LINUX_CACHE)
 	JOBS=$(JOBS) scripts/build-windows.sh $(BUILD) $(WINDOWS_BUILD) $(WINDOWS_CACHE)
 	JOBS=$(JOBS) scripts/build-web.sh $(BUILD) $(WEB_BUILD) $(WEB_CACHE)
@@ -141,14 +142,14 @@ sanitize: deps-checked
 # Mesa's own threads synchronise where the sanitizer cannot see (scripts/tsan.supp).
 tsan: deps-checked
 	cmake --preset thread-sanitize -B $(TSAN_BUILD)
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target playback_test
-	cd $(TSAN_BUILD)/bin && MESA_SHADER_CACHE_DISABLE=true \
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target playback_tests
+	cd $(TSAN_BUILD) && MESA_SHADER_CACHE_DISABLE=true \
 	  TSAN_OPTIONS=suppressions=$(CURDIR)/scripts/tsan.supp:detect_deadlocks=0:halt_on_error=1 \
-	  ./playback_test
+	  ctest --output-on-failure -L '^playback$$'
 
 playback-sweep: deps-test configure
-	cmake --build $(BUILD) -j $(JOBS) --target playback_test assets
-	cd $(BUILD)/bin && PLAYBACK_SEEDS=$(PLAYBACK_SEEDS) ./playback_test --gtest_filter='PlaybackRandom.*'
+	cmake --build $(BUILD) -j $(JOBS) --target playback_random_test assets
+	cd $(BUILD)/bin && PLAYBACK_SEEDS=$(PLAYBACK_SEEDS) ./playback_random_test
 
 configure:
 	cmake --preset native -B $(BUILD)

@@ -3,7 +3,8 @@
 # files to serve as it is:
 #   build-web.sh LINUX_BUILD WEB_BUILD [CACHE_DIR]
 # LINUX_BUILD is a native build whose bin/data/ is already generated (the
-# generator is deterministic, so its files are the web build's files too).
+# generator is deterministic, so its files are the web build's files too); its
+# afterglow-render draws the frame the icons are made from.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -39,6 +40,10 @@ cmake --build "$web_build" -j "$jobs" --target afterglow
 stage=$root/dist/.afterglow-web.new
 rm -rf "$stage"
 cmake --install "$web_build" --prefix "$stage" >/dev/null
+# The icons from the native renderer's frame, then the worker, which keeps
+# every other file under a name made from them all.
+"$root/scripts/web-icons.sh" "$linux_build/bin/afterglow-render" "$stage/manifest.webmanifest" "$stage"
+"$root/scripts/web-offline.sh" "$root/web/sw.js.in" "$stage"
 rm -rf "$dist.old"
 [ -d "$dist" ] && mv "$dist" "$dist.old"
 mv "$stage" "$dist"

@@ -49,10 +49,11 @@ windows_packages=(
   dpkg-dev ninja-build python3
   wine wine64
 )
-# emscripten brings its own clang, lld, LLVM, binaryen and node dependencies.
+# emscripten brings its own clang, lld, LLVM, binaryen and node dependencies;
+# ffmpeg cuts the icons from a frame.
 web_packages=(
   emscripten
-  dpkg-dev ninja-build python3
+  dpkg-dev ninja-build python3 ffmpeg
 )
 webtest_packages=(
   chromium chromium-driver python3
@@ -61,7 +62,7 @@ webtest_packages=(
   xvfb ffmpeg
 )
 # Pinned: another version checks other rules, and the page's axe case must not
-# change its verdict by itself. tests/CMakeLists.txt names where it goes.
+# change its verdict by itself. tests/e2e/CMakeLists.txt names where it goes.
 AXE_VERSION=4.10.3
 axe_folder="$(cd "$(dirname "$0")/.." && pwd)/.webtest"
 # mmdebstrap makes the roots from Debian's archive; dpkg-dev unpacks the sources;

@@ -2,7 +2,7 @@
 # Runs each fuzz target for a bounded time: usage run-fuzz.sh FUZZ_BUILD DATA_DIR [SECONDS]
 # Seeds are the generated data files and every kept case. Fails on a crash, a
 # leak, a timeout or running out of memory; the input that did it is left in
-# FUZZ_BUILD/fuzz-artifacts/TARGET/, to be kept under tests/fuzz_cases/TARGET/.
+# FUZZ_BUILD/fuzz-artifacts/TARGET/, to be kept under tests/fuzz/cases/TARGET/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$1
@@ -20,7 +20,7 @@ run_target() {
   rm -rf "$seeds" "$artifacts"
   mkdir -p "$seeds" "$corpus" "$artifacts"
   cp "$@" "$seeds/"
-  cp tests/fuzz_cases/"$target"/* "$seeds/"
+  cp tests/fuzz/cases/"$target"/* "$seeds/"
   echo "fuzzing $target for $seconds s"
   if ! "$build/bin/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -max_len="$max_len" -artifact_prefix="$artifacts/" -print_final_stats=1 \

@@ -33,5 +33,5 @@ fi
 export AFTERGLOW_REQUIRE_DOWNLOADS=1
 cd "$build"
 # Two at a time: the tests mark what they must have to themselves
-# (tests/CMakeLists.txt).
+# (the CMakeLists.txt files under tests/).
 ctest --output-on-failure -j "${TEST_JOBS:-2}" "$@"

@@ -1,23 +1,35 @@
 // The page around the program, in one module per job:
-//   page/screens.js    loading, start, playing, end and failure screens
+//   page/screens.js    loading, start, playing, end, failure and refused screens
 //   page/loading.js    data/ fetched with progress, the music's decoding line
 //   page/pacing.js     the display's refresh measured, the program's pacing rule
 //   page/frames.js     the run's frames, a lost WebGL context
-//   page/sound.js      the music on Web Audio, frozen while paused
+//   page/sound.js      the music on Web Audio, frozen while paused, its stalls
+//   page/background.js the run paused when hidden, frozen or out of step
+//   page/wake.js       the screen kept awake while playing
 //   page/transport.js  the transport bar, clicks and drags on it, the mouse
-//   page/touch.js      taps on the picture
-//   page/keys.js       the viewer's keys kept from the browser, full screen
-// Here: what the program calls (Module.afterglowPage), the start and play
-// again buttons, and the program itself loaded.
-import { show, fail, state } from './page/screens.js';
+//   page/fullscreen.js full screen, the bar's button, landscape on a phone
+//   page/picture.js    taps and clicks on the picture
+//   page/keys.js       the viewer's keys kept from the browser
+//   page/help.js       the key list over the picture, from ? or the bar
+//   page/media.js      the browser's media controls (lock screen, media keys)
+//   page/share.js      a link to the frame on screen, shared or copied
+//   page/offline.js    the page kept by its service worker for offline visits
+// Here: what the program calls (Module.afterglowPage), the start, play again
+// and play from the start buttons, and the program itself loaded.
+import { show, fail, refuse, state } from './page/screens.js';
 import { fetchData, sayDecoding } from './page/loading.js';
 import { measureRefresh, refreshInterval, createPacer, MEASURED_INTERVALS,
          DEFAULT_REFRESH } from './page/pacing.js';
 import { runFrames, counts } from './page/frames.js';
 import { sound } from './page/sound.js';
 import { transport } from './page/transport.js';
-import './page/touch.js';
+import './page/picture.js';
 import './page/keys.js';
+import './page/wake.js';
+import './page/help.js';
+import './page/media.js';
+import './page/share.js';
+import { whenKept } from './page/offline.js';
 
 const canvas = document.getElementById('canvas');
 const start = document.getElementById('start');
@@ -52,6 +64,11 @@ const page = {
   showPlaying() { show('playing'); canvas.focus(); },
   showEnd() { show('ended'); document.getElementById('again').focus(); },
   showFailure: fail,
+  // The address's start time, which the program would not start from.
+  refuseStart(lastSecond) {
+    refuse('?start=' + params.get('start') + ': a start time is seconds from 0 to below ' +
+           lastSecond + ', such as 72 or 72.5');
+  },
   runFrames() { runFrames(measured, everyRefresh); },
   // [num, den]: what the program's seek reads as the frame rate, many times
   // a frame while dimming; the program is asked again only when the refresh
@@ -80,6 +97,11 @@ start.addEventListener('click', () => {
   Module._afterglow_start();
 });
 document.getElementById('again').addEventListener('click', () => Module._afterglow_play_again());
+document.getElementById('from-start').addEventListener('click', () => {
+  const address = new URL(location.href);
+  address.searchParams.delete('start');
+  location.assign(address.href);
+});
 
 // The program's wasm, fetched at once beside afterglow.js (not once that has
 // run) and compiled as it arrives. A server that does not say application/wasm
@@ -147,5 +169,5 @@ function afterFirstPaint(then) {
 if (!document.createElement('canvas').getContext('webgl2')) {
   fail('afterglow: this browser offers no WebGL2');
 } else {
-  afterFirstPaint(load);
+  afterFirstPaint(() => whenKept().then(load));
 }

@@ -80,6 +80,7 @@ void play_music_from_clock(Playback& playback) {
 // run ends.
 std::optional<TimelineEnd> pass_ended(Playback& playback) {
     if (playback.paused) return std::nullopt;
+    playback.awaiting_sound = false;
     if (!playback.looping) return TimelineEnd::finished;
     start_afresh(*playback.state);
     playback.cursor = {};
@@ -122,21 +123,46 @@ size_t scene_index(const Playback& playback) {
     return static_cast<size_t>(std::max(playback.scene, 1) - 1);
 }
 
+// A resumed run's clock stands still until its sound plays again, then goes
+// on from as far as the sound has got (a browser's output takes a while to
+// start again, and more after a freeze): picture and music do not part. A
+// sound that will not play again pauses the run once more, its music to be
+// played from the clock's sample. False while the clock stands still.
+bool follow_sound(Playback& playback) {
+    if (!playback.awaiting_sound) return true;
+    const int32_t played_ms = sound_played_ms();
+    if (played_ms == SOUND_WAITING) return false;
+    playback.awaiting_sound = false;
+    if (played_ms == SOUND_LOST) {
+        // Paused as any pause is, its sound suspended: a resumed context
+        // left running with nothing to play keeps a phone's audio awake.
+        playback_pause(playback, true);
+        return false;
+    }
+    hold_clock(false, static_cast<uint32_t>(std::max(played_ms, 0)));
+    return true;
+}
+
 // Pausing freezes the music where it is and resuming lets it go on, so no
 // stretch of it is heard twice; after a jump or step while paused it starts
 // again from the clock's sample.
 void set_paused(Playback& playback, bool paused) {
     if (paused == playback.paused) return;
     playback.paused = paused;
-    hold_clock(paused);
     if (paused) {
+        playback.awaiting_sound = false;
+        hold_clock(true);
         pause_sounds(true);
-    } else if (playback.music_moved) {
+        return;
+    }
+    if (playback.music_moved) {
         playback.music_moved = false;
         play_music_from_clock(playback);
     } else {
         pause_sounds(false);
     }
+    playback.awaiting_sound = true;
+    follow_sound(playback);
 }
 
 std::optional<TimelineEnd> obey(Playback& playback, const TransportCommand& command) {
@@ -226,8 +252,9 @@ std::optional<TimelineEnd> commands_then_frame(Playback& playback) {
             if (std::optional<TimelineEnd> end = obey(playback, command)) return end;
         }
     }
+    const bool clock_held = !follow_sound(playback);
     show_bar(playback);
-    if (playback.paused && !seeking()) return paused_step(playback);
+    if ((playback.paused || clock_held) && !seeking()) return paused_step(playback);
     return run_frame(playback, began);
 }
 
@@ -260,6 +287,18 @@ std::unique_ptr<Playback> start_playback(DemoState& state, bool looping,
     for (size_t i = 1; i < playback->scene_starts.size(); ++i)
         playback->cuts_ms.push_back(seek_frame_ms(playback->scene_starts[i]));
     return playback;
+}
+
+void playback_pause(Playback& playback, bool music_lost) {
+    if (playback.paused) return;
+    set_paused(playback, true);
+    if (music_lost) stop_music_for_move(playback);
+}
+
+void playback_await_sound(Playback& playback) {
+    if (playback.paused) return;
+    hold_clock(true);
+    playback.awaiting_sound = true;
 }
 
 void playback_surveys_on_thread(bool on) {

@@ -21,6 +21,8 @@ struct Playback {
     // A jump or step while paused stopped the music: resuming starts it from
     // the clock's sample instead of letting the frozen music go on.
     bool music_moved = false;
+    // Resumed, the clock standing still until the sound plays again.
+    bool awaiting_sound = false;
     int32_t position_ms = 0;  // the reading the frame on screen was drawn with
     int scene = 1;            // the frame on screen's
     GridRun grid;
@@ -40,6 +42,16 @@ void playback_surveys_on_thread(bool on);
 // again. Returns the run's end, or nullopt while it goes on. A host that must
 // hand control back between frames (a browser) calls this once per refresh.
 std::optional<TimelineEnd> playback_step(Playback& playback);
+// Pauses a playing run at once, between steps, as the viewer's pause does (the
+// page hidden, whose frames stop). music_lost: the sound stalled behind the
+// clock's back, so the music is stopped and the resume plays it from the
+// clock's sample.
+void playback_pause(Playback& playback, bool music_lost);
+// The run's clock stands still from here until its sound plays, then goes on
+// from as far as the sound has got, as after a resume: for a host whose sound
+// starts a while after it is asked to (a browser's, more on a busy machine),
+// so that a pass begins with picture and music in step.
+void playback_await_sound(Playback& playback);
 // Steps until the run ends.
 TimelineEnd run_playback(Playback& playback);
 // The run begun again from its start as a fresh start has it: state, random

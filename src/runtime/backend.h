@@ -11,6 +11,10 @@ struct AudioClip;
 // Opens the display and makes a GL context current; on failure returns false
 // and sets `error` to the message the program prints.
 bool backend_open(int width, int height, std::string& error);
+// Before backend_open, one step of about budget_ms of what opening takes, for
+// a host that must not be held up long (a browser's page); true, doing
+// nothing, once there is none left. backend_open does what is left itself.
+bool backend_prepare_open(double budget_ms);
 // Asks the next backend_open for a window instead of the full screen.
 void backend_use_window(bool window);
 // Asks the next backend_open for a frame on every refresh at any refresh rate.
@@ -38,6 +42,17 @@ void backend_stop_sounds();
 // Freezes the clips playing where they are: the output is silent and they do
 // not advance until let go. Clips started meanwhile are frozen too.
 void backend_pause_sounds(bool paused);
+// The run's clock stands still from now on (a pause), or goes on again. A back
+// end whose sound takes a while to play again notes where its sound stood.
+void backend_clock_held(bool held);
+// While the clock stands still after the sounds were let go, or one was
+// started: how many milliseconds of sound have played since the clock stood
+// still (or since the sound started, if later) once the output plays again,
+// for the clock to go on from there; SOUND_WAITING until then, SOUND_LOST if
+// it will not. A back end whose sound plays again at once says 0 at once.
+constexpr int32_t SOUND_WAITING = -1;
+constexpr int32_t SOUND_LOST = -2;
+int32_t backend_sound_played_ms();
 
 // Playback controls. Nothing here happens until a viewer presses a key, moves
 // the mouse or touches the page: a run nobody touches is presented as before.

@@ -22,3 +22,6 @@ void play_sound_from(const Sound* sound, int32_t ms);
 // Freezes the sounds playing where they are (silence, nothing advances), or
 // lets them go on; stop_sounds drops them, frozen or not.
 void pause_sounds(bool paused);
+// How far the sound has played since the clock stood still, once it plays
+// again (backend_sound_played_ms).
+int32_t sound_played_ms();

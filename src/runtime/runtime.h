@@ -24,6 +24,10 @@ struct Sound;
 // Display. set_graphics returns false with a message in graphics_error() when the
 // display cannot be opened.
 bool set_graphics(int width, int height, int depth, int hertz);
+// Before set_graphics, for a caller that must hand control back often: one
+// step of about budget_ms of opening the display; true, doing nothing, once
+// the rest is set_graphics's.
+bool prepare_graphics(double budget_ms);
 // Before set_graphics: a resizable window of the screen's size instead of full
 // screen, the picture scaled into it the same way.
 void use_window(bool window);

@@ -35,5 +35,6 @@ int32_t seek_frame_ms(int64_t frame);
 // the drawing state, the clock real again from where it had got to, nothing
 // held back started.
 void seek_abandon();
-// A paused run: the clock stands still, and goes on from there when let go.
-void hold_clock(bool held);
+// A paused run: the clock stands still, and goes on from there when let go,
+// `ms_on` further (as far as the sound has played meanwhile).
+void hold_clock(bool held, uint32_t ms_on = 0);

@@ -27,9 +27,10 @@ not_ready() {
 shown() { realpath -m --relative-base="$source_dir" "$1"; }
 
 [ -e "$download" ] || not_ready "$(shown "$download") is missing: make $kind builds it"
-# What goes into every download; the web folder also holds the page.
+# What goes into every download; the web folder also holds the page, and the
+# icons and worker its build script makes.
 sources=(src tools cmake packaging CMakeLists.txt)
-[ "$kind" = web ] && sources+=(web)
+[ "$kind" = web ] && sources+=(web scripts/web-icons.sh scripts/web-offline.sh)
 newer=$(cd "$source_dir" && find "${sources[@]}" -type f -newer "$download" -print -quit)
 [ -z "$newer" ] || not_ready "$(shown "$download") is older than $newer: make $kind rebuilds it"
 for root in "${roots[@]}"; do

@@ -14,7 +14,7 @@ from web_controls import KEY_RIGHT, minutes, start_at_60hz
 from web_driver import Failure, served, transport_view, wait_for
 from web_native_frames import frame_ms, ms_frame
 
-# Installed by scripts/install-deps.sh webtest; tests/CMakeLists.txt names it.
+# Installed by scripts/install-deps.sh webtest; tests/e2e/CMakeLists.txt names it.
 AXE = os.environ.get('AFTERGLOW_AXE', '')
 AXE_TAGS = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'best-practice']
 TAB = '\ue004'
@@ -71,6 +71,11 @@ def axe_case(dist):
         session.press(' ')
         wait_for('a pause', 20, lambda: transport_view(session)['paused'])
         found += axe_violations(session, 'paused')
+        session.press('?')
+        wait_for('the key list', 5, lambda: session.script(
+            'return document.body.classList.contains("help-shown")'))
+        found += axe_violations(session, 'the key list')
+        session.press('x')   # closes the list
         session.press(web_driver.ESCAPE)
         session.wait_state('ended', 30)
         found += axe_violations(session, 'end screen')

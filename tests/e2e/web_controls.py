@@ -45,8 +45,11 @@ NEIGHBOUR_MARGIN = 3
 BAR_SECONDS = 2
 
 
-def start_at_60hz(session, url):
-    session.preload(FIRED_THEN_OWN_FRAMES)
+def start_at_60hz(session, url, again=False):
+    """Opens url with a display of 60 Hz measured, and starts it; again: in
+    a session that has done so before."""
+    if not again:
+        session.preload(FIRED_THEN_OWN_FRAMES)
     session.open(url)
     t = 0.0
     deadline = time.monotonic() + 120

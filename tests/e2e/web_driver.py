@@ -178,10 +178,10 @@ class Session:
     def touch(self, kind, x=None, y=None, at=None):
         raise Failure('%s is not driven by touch here' % self.engine)
 
-    def tap(self, x, y):
-        """A finger down and up 50 ms later, however long the page takes to
-        handle the first."""
-        down = time.time()
+    def tap(self, x, y, down=None):
+        """A finger down (now, or at the time.time() given) and up 50 ms
+        later, however long the page takes to handle the first."""
+        down = time.time() if down is None else down
         self.touch('touchStart', x, y, down)
         self.touch('touchEnd', at=down + 0.05)
 
@@ -283,6 +283,16 @@ class W3CSession(Session):
     def screenshot(self):
         return base64.b64decode(self._do('GET', '/screenshot'))
 
+    def behind_another_tab(self, seconds):
+        """Brings a new tab to the front for seconds, then closes it: the
+        page is hidden meanwhile."""
+        page = self._do('GET', '/window')
+        tab = self._do('POST', '/window/new', {'type': 'tab'})['handle']
+        self._do('POST', '/window', {'handle': tab})
+        time.sleep(seconds)
+        self._do('DELETE', '/window')
+        self._do('POST', '/window', {'handle': page})
+
 
 @contextlib.contextmanager
 def w3c_driver(name, command, capabilities, profile, env=None):
@@ -337,6 +347,14 @@ CANNOT = {
             'Firefox in a window on Xvfb denies every full-screen request, even from a trusted'
             ' key or click with user activation ("Fullscreen request denied"), a window manager'
             ' or not',
+        'enter_on_button':
+            "Enter from Firefox's WebDriver BiDi on a focused button reaches it as keydown,"
+            ' keypress and keyup, none prevented, but the button is never clicked',
+    },
+    'webkit': {
+        'hide_page':
+            'WebKitWebDriver opens a new tab as a window of its own beside the page, which'
+            ' stays visible',
     },
 }
 ENGINE = os.environ.get('AFTERGLOW_ENGINE', 'chromium')

@@ -20,7 +20,22 @@ at the start screen, playing, paused and the end screen), assistive (the
 bar's slider and pause button in the accessibility tree, out of sight too,
 worked from the keyboard), frame_rate_once (the program's pacing rule not
 asked frame by frame), streams (the wasm fetched before afterglow.js and
-compiled as it arrives; served under another type, compiled once in).
+compiled as it arrives; served under another type, compiled once in),
+wake_lock_fullscreen (as a phone: the start screen for a finger, the bar's
+controls a finger's size; the wake lock held while playing, let go when
+paused, hidden and at the end; double tap, the bar's button and double click
+to full screen and back; a click pauses, a double click does not),
+background (hidden behind another tab: paused at once, the sound standing
+still, the music sample for sample on the resume; frozen or its sound context
+suspended: in step with the picture once resumed), bad_address (each bad
+?start: the page's words and "play from the start", which plays from 0),
+media_session (the browser's media controls: metadata and artwork; pause
+and play freeze and resume the music sample for sample, the other actions
+land where their keys do), share_link (the bar's link holds the shown
+frame's time, and opens on that frame), key_list (? shows the keys over the
+run, which goes on as it was; a key or a click closes it), offline (no
+installability errors; a second visit with no network plays, the music
+sample for sample), new_build (a rebuild with a changed file taken whole).
 Each case serves its own copy of DIST_DIR on 127.0.0.1. Screenshots are written
 to the current folder as web-*.png.
 """
@@ -33,12 +48,17 @@ sys.dont_write_bytecode = True   # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 # One module an area, beside the shared web_driver.
 from web_a11y import assistive, axe_case, frame_rate_once  # noqa: E402
+from web_address import bad_address  # noqa: E402
+from web_background import background  # noqa: E402
 from web_controls import bar, controls  # noqa: E402
 from web_dim_flashes import dim_flashes  # noqa: E402
 from web_driver import Failure  # noqa: E402
 from web_failures import FAILURES, fails, lost_context  # noqa: E402
 from web_loading import streams  # noqa: E402
+from web_offline import new_build, offline  # noqa: E402
 from web_pacing import pacing  # noqa: E402
+from web_phone import wake_lock_fullscreen  # noqa: E402
+from web_player import key_list, media_session, share_link  # noqa: E402
 from web_playing import no_sound, plays  # noqa: E402
 from web_sound import MUSIC, music  # noqa: E402
 
@@ -56,6 +76,14 @@ CASES = {
     'assistive': assistive,
     'frame_rate_once': frame_rate_once,
     'streams': streams,
+    'background': background,
+    'wake_lock_fullscreen': wake_lock_fullscreen,
+    'bad_address': bad_address,
+    'media_session': media_session,
+    'share_link': share_link,
+    'key_list': key_list,
+    'offline': offline,
+    'new_build': new_build,
 }
 
 

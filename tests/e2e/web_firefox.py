@@ -186,6 +186,12 @@ class FirefoxSession(Session):
     def actions(self, sources):
         self.bidi.command('input.performActions', {'context': self.context, 'actions': sources})
 
+    def behind_another_tab(self, seconds):
+        tab = self.bidi.command('browsingContext.create', {'type': 'tab'})['context']
+        time.sleep(seconds)
+        self.bidi.command('browsingContext.close', {'context': tab})
+        self.bidi.command('browsingContext.activate', {'context': self.context})
+
     def screenshot(self):
         shot = self.bidi.command('browsingContext.captureScreenshot', {'context': self.context})
         return base64.b64decode(shot['data'])

@@ -46,8 +46,8 @@ def refresh_times(hz, seconds, start=0.0, seed=0, every=1, stall=None):
 # The table the program's own pacing test reads: the rates a display reports
 # (no uncertainty: the page measures its own) with the frames a second and the
 # refreshes a frame is shown for that each must get.
-PACING_CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..',
-                            'refresh_pacing_cases.txt')
+PACING_CASES = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'backends',
+                            'common', 'refresh_pacing_cases.txt')
 
 
 def pacing_table():

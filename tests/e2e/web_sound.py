@@ -193,11 +193,15 @@ def silent(values, first, end):
     return all(abs(v) <= SAMPLE_SLACK for v in values[2 * first:2 * end])
 
 
-def paused_a_while(session, rate):
+def space(session):
+    session.press(' ')
+
+
+def paused_a_while(session, rate, pause=space, resume=space):
     """Pauses, checks that the sound stands still (the recorder shares the
     page's context, so its clock stops with the music), and resumes."""
     frame = 'return afterglowRecorder.frame()'
-    session.press(' ')
+    pause(session)
     # The page freezes its sound once the key reaches the program: later on
     # a loaded machine.
     deadline = time.monotonic() + 10
@@ -214,7 +218,7 @@ def paused_a_while(session, rate):
     time.sleep(PAUSE_SECONDS)
     state, after = session.script(
         'return [afterglowRecorder.context.state, afterglowRecorder.frame()]')
-    session.press(' ')
+    resume(session)
     print('paused: the context %s, %d frames in %g s' % (state, after - last, PAUSE_SECONDS))
     if after != last:
         raise Failure('the sound went on while paused: %d frames in %g s'
@@ -228,17 +232,20 @@ def music(dist, query, from_s, pause_after_s=None):
     compare_music(heard, unrecorded, ogg, rate, from_s)
 
 
-def record_music(dist, query, rate, pause_after_s):
+def record_music(dist, query, rate, pause_after_s, pause=space, resume=space, preload=None):
     """What reached the destination over RECORD_SECONDS from the page's start
-    (with a pause after pause_after_s), and the frames never recorded."""
+    (with a pause after pause_after_s, by pause and resume), and the frames
+    never recorded; preload, a script of the case's own."""
     with served_copy(dist) as url, web_driver.browser() as session:
         session.preload(RECORDER % rate)
+        if preload:
+            session.preload(preload)
         asked = start_recorded(session, url + query, rate)
         if pause_after_s is None:
             time.sleep(RECORD_SECONDS)
         else:
             time.sleep(pause_after_s)
-            paused_a_while(session, rate)
+            paused_a_while(session, rate, pause, resume)
             time.sleep(RECORD_SECONDS - pause_after_s)
         holes = []
         heard = recorded(session, asked, holes=holes)

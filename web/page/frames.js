@@ -6,6 +6,7 @@
 import { fail } from './screens.js';
 import { createPacer, DEFAULT_REFRESH } from './pacing.js';
 import { sound } from './sound.js';
+import { watchSound } from './background.js';
 
 const canvas = document.getElementById('canvas');
 const reload = document.getElementById('reload');
@@ -32,6 +33,7 @@ export function runFrames(refresh, everyRefresh) {
       return;
     }
     if (pacer.refresh(timestamp)) {
+      watchSound();
       ++counts.timelineFrames;
       if (!Module._afterglow_frame()) {
         if (running === pacer) running = null;

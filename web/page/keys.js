@@ -2,13 +2,18 @@
 // (backend_web.cpp): here they are kept from the browser (scrolling, a focused
 // button) and show the bar. Which keys are the viewer's and which act again
 // while held is the program's key table, asked by keyCode. F is the page's
-// own: full screen needs the key's gesture. Before and after the run keys
-// belong to the page (Space on the start button is no pause).
+// own: full screen needs the key's gesture, and so are ? and H, the key list,
+// which takes the next key to close. Before and after the run keys belong to
+// the page (Space on the start button is no pause).
 import { playing } from './screens.js';
 import { transport } from './transport.js';
+import { toggleFullScreen } from './fullscreen.js';
+import { helpShown, showHelp, asksForHelp } from './help.js';
 
 const KEY_F = 70;
 const ONCE = 1, REPEATING = 2;
+// Held on the way to another key (Shift for ?): no key of their own.
+const MODIFIERS = new Set(['Shift', 'Control', 'Alt', 'Meta', 'AltGraph']);
 
 function viewerKey(event) {
   if (event.ctrlKey || event.altKey || event.metaKey) return 0;
@@ -17,17 +22,16 @@ function viewerKey(event) {
       event.keyCode, event.location === KeyboardEvent.DOM_KEY_LOCATION_NUMPAD ? 1 : 0);
 }
 
-function toggleFullScreen() {
-  const root = document.documentElement;
-  if (!root.requestFullscreen) return;
-  const done = document.fullscreenElement ? document.exitFullscreen() : root.requestFullscreen();
-  done.catch((error) => console.warn('afterglow: no full screen (' + error.message + ')'));
-}
-
 // On the window and capturing, so this runs before the program's listener.
 window.addEventListener('keydown', (event) => {
   if (!playing()) {
     event.stopImmediatePropagation();
+    return;
+  }
+  if ((helpShown() && !MODIFIERS.has(event.key)) || asksForHelp(event)) {
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    if (!event.repeat) showHelp(!helpShown());
     return;
   }
   // In the browser's full screen the first Escape only leaves it.

@@ -4,7 +4,29 @@
 import { sayLoading } from './screens.js';
 
 const PROGRESS_MS = 100;
+// Chunks that are all in are read in one go, so the reading gives way to the
+// page every SLICE_MS: a phone's processor takes about four times as long,
+// and a task past 50 ms there holds up its input.
+const SLICE_MS = 8;
 const progress = { fetched: 0, total: 0, shownAt: -Infinity };
+let sliceBegan = performance.now();
+
+function nextTask() {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(0);
+  });
+}
+
+async function giveWay() {
+  if (performance.now() - sliceBegan < SLICE_MS) return;
+  await nextTask();
+  sliceBegan = performance.now();
+}
 
 function showProgress(done) {
   const now = performance.now();
@@ -35,6 +57,7 @@ async function readCounting(response) {
     length += value.length;
     progress.fetched += value.length;
     showProgress(false);
+    await giveWay();
   }
   const bytes = new Uint8Array(length);
   let at = 0;
@@ -59,7 +82,9 @@ export async function fetchData() {
   progress.total = sizes.every((size) => size > 0) ? sizes.reduce((a, b) => a + b, 0) : 0;
   await Promise.all(names.map(async (name, i) => {
     if (!responses[i].ok) return;
-    Module.FS.writeFile('/data/' + name, await readCounting(responses[i]));
+    const bytes = await readCounting(responses[i]);
+    await giveWay();
+    Module.FS.writeFile('/data/' + name, bytes);
   }));
   showProgress(true);
 }

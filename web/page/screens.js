@@ -1,14 +1,22 @@
-// The page's screens: loading, the start button, playing, the end screen and
-// a failure line, one at a time (body's data-state). Others follow the
-// changes through onChange.
+// The page's screens: loading, the start button, playing, the end screen, a
+// failure line and a refused address, one at a time (body's data-state).
+// Others follow the changes through onChange. The flash warning and its
+// switch are there from the first paint, beside the loading line: what a
+// viewer must read before the first frame. A finger gets the gestures
+// instead of the keys.
 
 const body = document.body;
 const status = document.getElementById('status');
 const start = document.getElementById('start');
 const end = document.getElementById('end');
 const keys = document.getElementById('keys');
+const gestures = document.getElementById('gestures');
 const dimSwitch = document.getElementById('dim-switch');
+const fromStart = document.getElementById('from-start');
 const listeners = [];
+const touch = window.matchMedia('(pointer: coarse)').matches;
+
+if (touch) start.textContent = 'tap to start';
 
 export function state() {
   return body.dataset.state;
@@ -27,9 +35,11 @@ export function show(next, line) {
   status.hidden = line === undefined;
   status.textContent = line === undefined ? '' : line;
   start.hidden = next !== 'ready';
-  keys.hidden = next !== 'ready';
-  dimSwitch.hidden = next !== 'ready';
+  keys.hidden = next !== 'ready' || touch;
+  gestures.hidden = next !== 'ready' || !touch;
+  dimSwitch.hidden = next !== 'loading' && next !== 'ready';
   end.hidden = next !== 'ended';
+  fromStart.hidden = next !== 'refused';
   for (const listener of listeners) listener(next);
 }
 
@@ -43,4 +53,12 @@ export function fail(line) {
   if (state() === 'failed') return;
   console.error(line);
   show('failed', line);
+}
+
+// An address the program will not start from: said in the page's terms, with
+// the way out.
+export function refuse(line) {
+  console.warn('afterglow: ' + line);
+  show('refused', line);
+  fromStart.focus();
 }

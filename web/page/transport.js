@@ -27,6 +27,8 @@ const bar = {
   pause: document.getElementById('pause'),
 };
 const PAUSE_GLYPH = { false: '❚❚', true: '▶' };
+const pauseListeners = [];
+const viewListeners = [];
 
 function minutesAndSeconds(ms) {
   const seconds = Math.floor(Math.max(ms, 0) / 1000);
@@ -63,6 +65,17 @@ export const transport = {
     view.dimmed = Boolean(dimmed);
     this.describe();
     if (this.shown || view.paused !== wasPaused) this.refresh();
+    if (view.paused !== wasPaused) for (const listener of pauseListeners) listener(view.paused);
+    for (const listener of viewListeners) listener(view);
+  },
+
+  onPauseChange(listener) {
+    pauseListeners.push(listener);
+  },
+
+  // Every view the program hands over, a frame's worth at a time while playing.
+  onView(listener) {
+    viewListeners.push(listener);
   },
 
   setCuts(cuts) {

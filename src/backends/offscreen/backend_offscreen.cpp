@@ -231,6 +231,16 @@ void backend_pause_sounds(bool paused) {
     log_sound(paused ? OffscreenSoundKind::pause : OffscreenSoundKind::resume, channel_positions());
 }
 
+bool backend_prepare_open(double) {
+    return true;
+}
+
+void backend_clock_held(bool) {}
+
+int32_t backend_sound_played_ms() {
+    return off.config.sound_played ? off.config.sound_played(off.presented) : 0;
+}
+
 void backend_skip_frame() {
     ++off.frame;
 }

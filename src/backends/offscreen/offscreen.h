@@ -44,6 +44,10 @@ struct OffscreenConfig {
     std::function<uint32_t(int64_t presented)> real_clock;
     std::function<void(const OffscreenSound&)> on_sound;  // as each is logged
     std::function<void(const TransportCommand&)> on_command;  // as each is taken
+    // A sound that plays again late, as a browser's: what it says, after
+    // `presented` pictures, while the clock stands still (backend.h's
+    // backend_sound_played_ms). None: 0, playing again at once.
+    std::function<int32_t(int64_t presented)> sound_played;
     std::vector<ScriptedKey> keys;
     std::vector<ScriptedCommand> commands;
     FrameSink on_frame;  // rows top-down, 3 bytes per pixel; empty means no read-back

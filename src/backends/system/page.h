@@ -21,3 +21,6 @@ bool page_dims_flashes();
 void page_run_frames(std::function<bool()> frame, std::function<void()> done);
 // Shows the end screen; `play_again` runs when its button is clicked.
 void page_show_end(std::function<void()> play_again);
+// The address's start time refused: the page says what it takes (seconds
+// below last_second) and offers to play from the start.
+void page_refuse_start(int last_second);

@@ -73,3 +73,7 @@ void page_show_end(std::function<void()> play_again) {
     on_play_again = std::move(play_again);
     EM_ASM(Module.afterglowPage.showEnd());
 }
+
+void page_refuse_start(int last_second) {
+    EM_ASM(Module.afterglowPage.refuseStart($0), last_second);
+}

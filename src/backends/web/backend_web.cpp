@@ -83,6 +83,12 @@ bool backend_clock_follows_frames() {
 
 void backend_set_frame(int64_t) {}
 
+// The context and what Emscripten sets up on it take longer than a task may
+// on a phone.
+bool backend_prepare_open(double budget_ms) {
+    return canvas_gl_prepare(budget_ms);
+}
+
 bool backend_open(int, int, std::string& error) {
     error = "Unable to create graphics";
     if (!canvas_gl_open()) return false;
@@ -154,6 +160,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE void afterglow_seek_fraction(double fraction) {
     queue_command(TransportKind::jump_to_fraction, fraction, false);
 }
 
+// The browser's media controls (web/page/media.js): a headset's or keyboard's
+// media keys and a lock screen move the run as the arrows and Page Up and
+// Page Down do.
+extern "C" EMSCRIPTEN_KEEPALIVE void afterglow_jump_by(double ms) {
+    queue_command(TransportKind::jump_by_ms, ms, false);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void afterglow_scene_step(int forward) {
+    queue_command(forward ? TransportKind::next_scene : TransportKind::previous_scene, 0, false);
+}
+
 bool backend_take_command(TransportCommand& command) {
     if (page.commands.empty()) return false;
     // The first command waits one frame: from now on each presented picture is
@@ -193,6 +210,9 @@ void backend_present_again(unsigned framebuffer, int width, int height) {
         blit_letterboxed(page.held.width, page.held.height, out_w, out_h);
     } else {
         blit_letterboxed(width, height, out_w, out_h);
+        // Paused by the page before any command was taken (a hidden page):
+        // this picture is the one to keep, and the viewer's resume waits on it.
+        if (page.holding) hold_picture(page.held, width, height);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }

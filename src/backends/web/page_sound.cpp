@@ -66,3 +66,11 @@ void backend_stop_sounds() {
 void backend_pause_sounds(bool paused) {
     EM_ASM({ Module.afterglowPage.sound.freeze($0); }, paused);
 }
+
+void backend_clock_held(bool held) {
+    EM_ASM({ Module.afterglowPage.sound.clockHeld($0); }, held);
+}
+
+int32_t backend_sound_played_ms() {
+    return EM_ASM_INT({ return Module.afterglowPage.sound.playedMs(); });
+}

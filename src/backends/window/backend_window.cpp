@@ -166,6 +166,17 @@ void backend_pause_sounds(bool paused) {
     audio_freeze(paused);
 }
 
+bool backend_prepare_open(double) {
+    return true;
+}
+
+// SDL's device is let go with the clock: the sound plays again at once.
+void backend_clock_held(bool) {}
+
+int32_t backend_sound_played_ms() {
+    return 0;
+}
+
 void backend_frame_rate(int64_t& num, int64_t& den) {
     num = win.pacing.rate.fps_num;
     den = win.pacing.rate.fps_den;

@@ -50,6 +50,10 @@ void present(unsigned framebuffer) {
 
 }  // namespace
 
+bool prepare_graphics(double budget_ms) {
+    return backend_prepare_open(budget_ms);
+}
+
 bool set_graphics(int width, int height, int /*depth*/, int /*hertz*/) {
     if (screen.open) end_graphics();
     screen.error.clear();

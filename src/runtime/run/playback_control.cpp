@@ -28,3 +28,7 @@ void play_sound_from(const Sound* sound, int32_t ms) {
 void pause_sounds(bool paused) {
     backend_pause_sounds(paused);
 }
+
+int32_t sound_played_ms() {
+    return backend_sound_played_ms();
+}

@@ -222,8 +222,11 @@ int32_t seek_frame_ms(int64_t frame) {
     return static_cast<int32_t>(frames_ms(frame));
 }
 
-void hold_clock(bool held) {
+void hold_clock(bool held, uint32_t ms_on) {
+    if (held == run.seek.clock.held) return;
+    if (!held) run.seek.clock.held_ms += ms_on;
     clock_hold(run.seek.clock, held, runtime_clock());
+    backend_clock_held(held);
 }
 
 bool seek_mutes_keys() {

@@ -1,7 +1,7 @@
 // A run ended in the middle of a jump's replay, then played again (the page's
 // end screen): the new run is a fresh start, its first picture the
-// uninterrupted run's frame 0 and its music from the first sample. Built into
-// playback_test, whose uninterrupted run it compares with.
+// uninterrupted run's frame 0 and its music from the first sample, compared
+// with the playback's uninterrupted run (playback_session.h).
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -224,6 +224,60 @@ TEST(Playback, TheCheckerFailsAPassOrAnEndAgainstTheLooping) {
     }
 }
 
+// A sound that plays again late after a resume (a browser's output, later
+// still after a freeze): the clock stands still, the paused picture shown,
+// until the sound plays, then goes on from as far as the sound has got. A
+// sound that will not play again pauses the run once more; the next resume
+// plays the music from the clock's sample. On a 100 ms a picture real clock.
+TEST(Playback, AResumeWaitsForTheSoundAndTakesItsPosition) {
+    constexpr int64_t PAUSE = 20, RESUME = 25, ANSWER = 28, AGAIN = 35;
+    struct Case {
+        const char* what;
+        int32_t answer;   // what the sound says from ANSWER pictures on
+        int32_t gap_ms;   // between the last picture before the pause and the next
+        int64_t repeats;  // of the paused picture
+    };
+    const Case cases[] = {
+        {"going, 130 ms on", 130, 100 + 130, ANSWER - PAUSE},
+        {"lost", SOUND_LOST, 100, AGAIN - PAUSE},
+    };
+    for (const Case& c : cases) {
+        SessionScript script;
+        script.real_clock = [](int64_t presented) { return static_cast<uint32_t>(presented * 100); };
+        script.commands = {at(PAUSE, toggle_pause), at(RESUME, toggle_pause)};
+        if (c.answer == SOUND_LOST) script.commands.push_back(at(AGAIN, toggle_pause));
+        script.sound_played = [&c](int64_t presented) {
+            if (presented >= AGAIN) return 0;
+            return presented < ANSWER ? SOUND_WAITING : c.answer;
+        };
+        script.picture_limit = 30;
+        SessionRun run = run_session(script);
+        ASSERT_EQ(run.pictures.size(), 30u) << c.what;
+        EXPECT_EQ(run.transport.presented_again, c.repeats) << c.what;
+        const ShownPicture& last = run.pictures.at(PAUSE - 1);
+        const ShownPicture& next = run.pictures.at(PAUSE);
+        EXPECT_EQ(next.drawn_ms - last.drawn_ms, c.gap_ms) << c.what;
+        for (size_t i = 1; i < run.pictures.size(); ++i) {
+            if (i == PAUSE) continue;
+            EXPECT_EQ(run.pictures[i].drawn_ms - run.pictures[i - 1].drawn_ms, 100)
+                << c.what << ", picture " << i;
+        }
+        std::vector<OffscreenSoundKind> kinds;
+        for (const OffscreenSound& sound : run.sounds) kinds.push_back(sound.kind);
+        using enum OffscreenSoundKind;
+        if (c.answer == SOUND_LOST) {
+            // Paused again with its sound paused too, not left running silent.
+            EXPECT_EQ(kinds,
+                      (std::vector<OffscreenSoundKind>{play, pause, resume, pause, stop, play}));
+            EXPECT_EQ(run.sounds.back().positions.at(0),
+                      int64_t{next.drawn_ms} * run.music_rate / 1000);
+        } else {
+            EXPECT_EQ(kinds, (std::vector<OffscreenSoundKind>{play, pause, resume}));
+            EXPECT_TRUE(session_faults(run, false).empty()) << listed(session_faults(run, false));
+        }
+    }
+}
+
 // A jump past what the grid run has surveyed works a while before it shows
 // anything: the old music must stop as the command is taken, not after. The
 // page's way, the jump surveying on the viewer's thread, shows it.

@@ -1,4 +1,4 @@
-// Inputs kept from fuzzing (tests/fuzz_cases/<target>/, one file each) and
+// Inputs kept from fuzzing (tests/fuzz/cases/<target>/, one file each) and
 // hand-made hostile files, replayed through the fuzz targets' own code: each
 // must be decided in good time, without a crash (the sanitizer build also
 // catches what a plain build would survive).

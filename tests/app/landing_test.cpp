@@ -2,7 +2,7 @@
 // leave the run carrying what an uninterrupted run carries there, so the
 // frames that follow are that run's too, not only the frame landed on. On a
 // clock that follows the frames, so every picture shown has a frame of the
-// playback's uninterrupted run to equal (this file is built into playback_test).
+// playback's uninterrupted run (playback_session.h) to equal.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,6 +1,6 @@
 // 200 commands drawn at random, each seed on two clocks, every run checked by
-// the rules in playback_session.h against the uninterrupted run; built into
-// playback_test, whose uninterrupted run it shares. `make playback-sweep` runs
+// the rules in playback_session.h against the uninterrupted run, drawn once
+// for every seed and clock. `make playback-sweep` runs
 // it over many seeds.
 #include <gtest/gtest.h>
 

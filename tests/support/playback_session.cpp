@@ -2,6 +2,11 @@
 // the rules' checker is playback_checker.cpp.
 #include "playback_session.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,22 +39,72 @@ int64_t session_last_frame() {
     return last_frame_drawn(SESSION_FPS, 1);
 }
 
-const ReferenceRun& reference_run() {
-    static const ReferenceRun reference = [] {
-        ReferenceRun run;
-        OffscreenConfig config;
-        config.fps_num = SESSION_FPS;
-        config.on_frame = [&run](int64_t, const uint8_t* rgb, int w, int h) {
-            run.hashes.push_back(pixels_hash(rgb, static_cast<size_t>(w) * h * 3));
-        };
-        offscreen_configure(config);
-        rnd_reset();
-        run.status = run_demo([&run](const FrameRecord& record) {
-            run.scenes.push_back(record.scene);
-            run.end_test_ms.push_back(record.end_test_ms);
-        });
+namespace {
+
+// Every playback program checks against the same uninterrupted run, the
+// longest part of each: under ctest one draws it (the playback_reference
+// fixture, AFTERGLOW_PLAYBACK_REFERENCE_OUT) and the rest read it
+// (AFTERGLOW_PLAYBACK_REFERENCE), drawing it themselves if it is not there.
+ReferenceRun draw_reference() {
+    ReferenceRun run;
+    OffscreenConfig config;
+    config.fps_num = SESSION_FPS;
+    config.on_frame = [&run](int64_t, const uint8_t* rgb, int w, int h) {
+        run.hashes.push_back(pixels_hash(rgb, static_cast<size_t>(w) * h * 3));
+    };
+    offscreen_configure(config);
+    rnd_reset();
+    run.status = run_demo([&run](const FrameRecord& record) {
+        run.scenes.push_back(record.scene);
+        run.end_test_ms.push_back(record.end_test_ms);
+    });
+    return run;
+}
+
+// One line a frame: its hash, scene and end-test reading; the status first.
+std::optional<ReferenceRun> read_reference(const char* path) {
+    std::ifstream in(path);
+    ReferenceRun run;
+    size_t frames = 0;
+    if (!(in >> run.status >> frames)) return std::nullopt;
+    run.hashes.resize(frames);
+    run.scenes.resize(frames);
+    run.end_test_ms.resize(frames);
+    for (size_t i = 0; i < frames; ++i) {
+        if (!(in >> run.hashes[i] >> run.scenes[i] >> run.end_test_ms[i])) return std::nullopt;
+    }
+    return run;
+}
+
+// Written whole under another name, then renamed: a reader never sees half.
+void write_reference(const char* path, const ReferenceRun& run) {
+    const std::string part = std::string(path) + ".part";
+    {
+        std::ofstream out(part);
+        out << run.status << ' ' << run.hashes.size() << '\n';
+        for (size_t i = 0; i < run.hashes.size(); ++i)
+            out << run.hashes[i] << ' ' << run.scenes[i] << ' ' << run.end_test_ms[i] << '\n';
+        if (!out) throw std::runtime_error("cannot write " + part);
+    }
+    std::filesystem::rename(part, path);
+}
+
+ReferenceRun shared_reference() {
+    if (const char* out = std::getenv("AFTERGLOW_PLAYBACK_REFERENCE_OUT")) {
+        ReferenceRun run = draw_reference();
+        write_reference(out, run);
         return run;
-    }();
+    }
+    if (const char* in = std::getenv("AFTERGLOW_PLAYBACK_REFERENCE")) {
+        if (std::optional<ReferenceRun> run = read_reference(in)) return *run;
+    }
+    return draw_reference();
+}
+
+}  // namespace
+
+const ReferenceRun& reference_run() {
+    static const ReferenceRun reference = shared_reference();
     return reference;
 }
 
@@ -63,6 +118,7 @@ SessionRun run_session(const SessionScript& script) {
     const int64_t after_last = script.commands.empty() ? 1 : script.commands.back().presented + 1;
     if (script.picture_limit == 0) config.commands.push_back({after_last, {TransportKind::toggle_loop}});
     config.real_clock = script.real_clock;
+    config.sound_played = script.sound_played;
     bool fresh = false;
     auto escape_now = [&run] {
         run.escape_sent = true;

@@ -54,7 +54,7 @@ bool is_target(int64_t frame) {
 }  // namespace
 
 // The reference draws every frame of the whole timeline: the playback's
-// uninterrupted run, drawn once for both (a hash of each frame's pixels).
+// uninterrupted run (a hash of each frame's pixels).
 TEST(Seek, EveryTargetFrameMatchesTheFullyDrawnFramePixelForPixel) {
     const ReferenceRun& full = reference_run();
     DemoRunOptions options;

@@ -2,7 +2,7 @@
 # for word and in bold, as the one mention of flashing lights, when anything
 # fails; else the line saying the demo measured below the thresholds.
 # Usage: cmake -DREADME=README.md -P flash_warning_check.cmake
-include(${CMAKE_CURRENT_LIST_DIR}/../cmake/flash_warning.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/flash_warning.cmake)
 afterglow_flash_warning(warning)
 set(below "measured below the WCAG 2.3.1 flash thresholds")
 file(READ "${README}" readme)

@@ -28,8 +28,8 @@
 constexpr int64_t SESSION_FPS = 10;
 
 // The uninterrupted run at SESSION_FPS: a hash of every frame's pixels and its
-// timeline record, run once per process and shared by every case (the seek's
-// included: seek_test.cpp is built into the same program).
+// timeline record, run once per process and shared by every case of the
+// program.
 struct ReferenceRun {
     int status = -1;
     std::vector<uint64_t> hashes;
@@ -76,6 +76,9 @@ struct SessionScript {
     // the last command's effects are complete.
     size_t picture_limit = 0;
     std::function<void(const OffscreenSound&)> on_sound;
+    // What the sound says after n pictures while the clock stands still
+    // (OffscreenConfig's sound_played), or none: it plays again at once.
+    std::function<int32_t(int64_t)> sound_played;
     // The grid run surveyed on a thread of its own (the native programs) or
     // between the viewer's frames (the page); and what to do with the
     // playback before its first frame.
