@@ -4,6 +4,7 @@
 
 #include "app/grid_thread.h"
 #include "effects/capture.h"
+#include "runtime/grid_seek.h"
 #include "runtime/runtime.h"
 #include "runtime/screen.h"
 #include "runtime/seek_control.h"

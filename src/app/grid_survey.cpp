@@ -1,8 +1,8 @@
-#include "app/grid_state.h"
-
 #include <algorithm>
 
+#include "app/grid_state.h"
 #include "app/startup.h"
+#include "runtime/grid_seek.h"
 #include "runtime/seek_control.h"
 
 int64_t grid_checkpoint_every() {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "effects/capture.h"
-#include "runtime/seek_control.h"
+#include "runtime/grid_seek.h"
 
 #ifdef __linux__
 #include <sys/resource.h>

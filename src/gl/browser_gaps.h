@@ -16,5 +16,5 @@ void fill_browser_gl_gaps(GlApi& api);
 void APIENTRY browser_push_attrib(GLbitfield mask);
 void APIENTRY browser_pop_attrib();
 void APIENTRY browser_vertex2d(GLdouble x, GLdouble y);
-// Draws the quads a batch still holds back; before GL goes silent.
+// Draws the quads a batch still holds back (browser_quad_batch.h); before GL goes silent.
 void close_browser_quad_batch();

@@ -104,4 +104,7 @@ struct GlApi {
     GL_LOADED_ENTRIES(ENTRY_SLOT)
 #undef DRAWING_SLOT
 #undef ENTRY_SLOT
+    // Whether its drawing and state entries are the silent set (gl_table.h),
+    // some perhaps listened to: the table in use says so itself.
+    bool silent = false;
 };

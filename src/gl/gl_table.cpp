@@ -15,7 +15,7 @@ namespace {
 #define NOT_LOADED(ret, name, params, args) nullptr,
 // The driver's GL 1.1 entries link directly; the rest wait for gl_api_load.
 #define UNLOADED_API \
-    {GL_DRAWING_ENTRIES(REAL_DRAWING) GL_QUERY_ENTRIES(REAL_ENTRY) GL_LOADED_ENTRIES(NOT_LOADED)}
+    { GL_DRAWING_ENTRIES(REAL_DRAWING) GL_QUERY_ENTRIES(REAL_ENTRY) GL_LOADED_ENTRIES(NOT_LOADED) }
 // Loaded once, by the thread that opens the display, before any other run starts.
 GlApi real_api = UNLOADED_API;
 
@@ -32,10 +32,10 @@ GlApi silent_api() {
 #define USE_SILENT(name, params, args) api.name = silent_##name;
     GL_DRAWING_ENTRIES(USE_SILENT)
 #undef USE_SILENT
+    api.silent = true;
     return api;
 }
 
-RUN_LOCAL bool silent = false;
 #ifdef __EMSCRIPTEN__
 bool browser_gaps = true;
 #else
@@ -73,7 +73,7 @@ bool gl_api_load(GlProcLoader get_proc, std::string& missing) {
     GL_LOADED_ENTRIES(LOAD_ENTRY)
 #undef LOAD_ENTRY
     if (browser_gaps) fill_browser_gl_gaps(real_api);
-    gl_api_silence(silent);
+    gl_api_silence(gl_api.silent);
     return true;
 }
 
@@ -87,7 +87,6 @@ bool gl_api_all_from_loader() {
 
 void gl_api_silence(bool on) {
     if (browser_gaps) close_browser_quad_batch();
-    silent = on;
     gl_api = on ? silent_api() : real_api;
 }
 
@@ -97,8 +96,8 @@ GlApi gl_api_silent_table() {
 
 void gl_api_use(const GlApi& api) {
     if (browser_gaps) close_browser_quad_batch();
-    silent = true;
     gl_api = api;
+    gl_api.silent = true;
 }
 
 // Mesa joins glBegin/glEnd pairs of one kind drawn one after another into one
@@ -125,7 +124,7 @@ void gl_end_own_draw() {
 }
 
 bool gl_api_silent() {
-    return silent;
+    return gl_api.silent;
 }
 
 void gl_api_fill_browser_gaps(bool on) {

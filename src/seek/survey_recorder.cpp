@@ -1,29 +1,14 @@
-// The rule the log rests on: which textured quads map pixels to texels exactly.
-//
-// A quad is mapped when its four corners form a rectangle both on screen and in
-// the texture, each edge pairing one screen coordinate with one texture
-// coordinate, drawn with the modelview matrix at most shifting it, the
-// projection at most shifting it (so corners are given in GL's -1..1 screen
-// units) and the viewport covering the whole screen. Then every pixel centre
-// samples a texel position that follows from the corners alone, and the plan
-// can work out, pixel range by pixel range, which texels a needed pixel read.
-// The effects meet it: each draws its captures as screen-filling or tiled
-// rectangles after loading identity matrices, at the full viewport.
-//
-// Any other quad of a copied texture (turned, scaled by a perspective, drawn
-// under an ortho projection or into a part of the viewport) is recorded
-// loosely: it may show any texel between its extreme texture coordinates on
-// any pixel of the screen. That needs more earlier frames than it may read,
-// never fewer. Quads of textures no copy has written (the pictures) carry
-// nothing from earlier frames and are not recorded.
+// Listening to GL while a survey runs: the recorder follows what decides what
+// a quad reads (the binding, texturing, the matrices, the viewport) and logs
+// copies, clears and the quads of copied textures (seek/quad_mapping.h).
 #include "seek/survey_recorder.h"
 
 #include <algorithm>
-#include <cmath>
 #include <map>
 
 #include "gl/gl.h"
 #include "gl/run_local.h"
+#include "seek/quad_mapping.h"
 
 namespace {
 
@@ -40,10 +25,9 @@ struct Saved {
     GLenum matrix_mode;
 };
 
-struct Vertex {
-    float x, y, s, t;
-};
-
+// Its own mirror of GL state: the drawing layer's (runtime/draw/gl_shadow.h)
+// holds only what the layer binds between effects, and the browser's sees only
+// live calls, on the thread with the context.
 struct Survey {
     SurveyLog log;
     GLuint bound = 0;
@@ -56,7 +40,7 @@ struct Survey {
     GLuint live_binding = 0;              // the driver's binding, untouched while silent
     std::vector<GLuint> copied;           // textures a copy has written
     float s = 0, t = 0;
-    std::vector<Vertex> quad;
+    std::vector<QuadCorner> quad;
     bool asks_driver = true;  // off on a thread without the GL context
     GlApi real_queries{};
 };
@@ -86,51 +70,6 @@ TextureSize texture_size(GLuint name) {
     return size;
 }
 
-PixelRect whole_viewport() {
-    return {0, 0, survey.log.viewport_w, survey.log.viewport_h};
-}
-
-// Pairs each of the quad's two x (or y) values with one texture coordinate;
-// false when the quad is not such a rectangle.
-bool axis_of(const std::vector<Vertex>& quad, float Vertex::*place, float Vertex::*coord,
-             float pixels, float texels, QuadAxis& axis) {
-    const Vertex& a = quad.front();
-    const Vertex* b = nullptr;
-    for (const Vertex& v : quad) {
-        if (v.*place == a.*place) {
-            if (v.*coord != a.*coord) return false;
-            continue;
-        }
-        if (!b) b = &v;
-        if (v.*place != b->*place || v.*coord != b->*coord) return false;
-    }
-    if (!b) return false;
-    auto to_pixel = [pixels](float ndc) { return (ndc + 1) / 2 * pixels; };
-    axis = {to_pixel(a.*place), to_pixel(b->*place), a.*coord * texels, b->*coord * texels};
-    return true;
-}
-
-// The pixels whose centres lie between an axis' two edges, give or take the
-// rasteriser's snapping of the corners to its sub-pixel grid.
-std::pair<int, int> covered(const QuadAxis& axis) {
-    constexpr double SNAP = 1.0 / 64;
-    double lo = std::min(axis.pixel0, axis.pixel1), hi = std::max(axis.pixel0, axis.pixel1);
-    return {static_cast<int>(std::ceil(lo - 0.5 - SNAP)),
-            static_cast<int>(std::ceil(hi - 0.5 + SNAP))};
-}
-
-// Any texel between the extreme texture coordinates, anywhere on the screen.
-void map_loosely(SurveyOp& op) {
-    auto [s0, s1] = std::minmax_element(survey.quad.begin(), survey.quad.end(),
-                                        [](const Vertex& a, const Vertex& b) { return a.s < b.s; });
-    auto [t0, t1] = std::minmax_element(survey.quad.begin(), survey.quad.end(),
-                                        [](const Vertex& a, const Vertex& b) { return a.t < b.t; });
-    op.mapped = false;
-    op.pixels = whole_viewport();
-    op.x = {0, 0, s0->s * op.texture_size.w, s1->s * op.texture_size.w};
-    op.y = {0, 0, t0->t * op.texture_size.h, t1->t * op.texture_size.h};
-}
-
 bool same_loose_read(const SurveyOp& op) {
     if (survey.log.ops.empty()) return false;
     const SurveyOp& last = survey.log.ops.back();
@@ -141,29 +80,17 @@ bool same_loose_read(const SurveyOp& op) {
 
 void read_quad() {
     if (!survey.texturing || !copied(survey.bound)) return;
-    SurveyOp op;
-    op.kind = SurveyOpKind::quad;
-    op.texture = survey.bound;
-    op.texture_size = texture_size(survey.bound);
     const Shift& view = survey.modelview.back();
     const Shift& projection = survey.projection.back();
-    bool plain = view.plain && projection.plain && survey.full_viewport;
-    for (Vertex& v : survey.quad) v.x += view.x + projection.x, v.y += view.y + projection.y;
-    const auto w = static_cast<float>(survey.log.viewport_w);
-    const auto h = static_cast<float>(survey.log.viewport_h);
-    if (plain && axis_of(survey.quad, &Vertex::x, &Vertex::s, w, op.texture_size.w, op.x) &&
-        axis_of(survey.quad, &Vertex::y, &Vertex::t, h, op.texture_size.h, op.y)) {
-        op.mapped = true;
-        auto [x0, x1] = covered(op.x);
-        auto [y0, y1] = covered(op.y);
-        op.pixels = rect_intersection(whole_viewport(), {x0, y0, x1, y1});
-    } else {
-        map_loosely(op);
-        // A loose read needs its texels whenever any pixel of the screen is
-        // needed, and nothing between two consecutive ops changes that: a
-        // repeat of the read just before adds nothing, so it is not kept.
-        if (same_loose_read(op)) return;
-    }
+    const bool plain = view.plain && projection.plain && survey.full_viewport;
+    for (QuadCorner& v : survey.quad) v.x += view.x + projection.x, v.y += view.y + projection.y;
+    SurveyOp op = quad_read(survey.quad, texture_size(survey.bound), plain, survey.log.viewport_w,
+                            survey.log.viewport_h);
+    op.texture = survey.bound;
+    // A loose read needs its texels whenever any pixel of the screen is
+    // needed, and nothing between two consecutive ops changes that: a repeat
+    // of the read just before adds nothing, so it is not kept.
+    if (!op.mapped && same_loose_read(op)) return;
     survey.log.ops.push_back(op);
 }
 

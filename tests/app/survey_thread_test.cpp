@@ -31,19 +31,16 @@ bool same_op(const SurveyOp& a, const SurveyOp& b) {
            same_axis(a.y, b.y);
 }
 
-// What a checkpoint holds that later frames depend on, a sample of each kind.
+// What a checkpoint holds that later frames depend on: the runtime's part
+// whole, a sample of each kind of the scenes'.
 bool same_checkpoint(const RunCheckpoint& a, const RunCheckpoint& b) {
-    const DrawSettings &da = a.runtime.draw, &db = b.runtime.draw;
     return a.frame == b.frame && a.cursor.scene == b.cursor.scene &&
-           a.cursor.scene_begun == b.cursor.scene_begun && a.runtime.rnd == b.runtime.rnd &&
-           da.blend == db.blend && da.r == db.r && da.g == db.g && da.b == db.b && da.a == db.a &&
-           da.rot_cos == db.rot_cos && da.scale_x == db.scale_x && da.clear_r == db.clear_r &&
-           a.runtime.shadow.bound_texture == b.runtime.shadow.bound_texture &&
-           a.runtime.shadow.texturing == b.runtime.shadow.texturing &&
+           a.cursor.scene_begun == b.cursor.scene_begun && a.runtime == b.runtime &&
            a.state->field_x == b.state->field_x && a.state->burst_angle == b.state->burst_angle &&
            a.state->petal_scale == b.state->petal_scale &&
            a.state->sprite_height == b.state->sprite_height &&
-           a.state->pillar_phase == b.state->pillar_phase && a.state->late_frame == b.state->late_frame;
+           a.state->pillar_phase == b.state->pillar_phase &&
+           a.state->late_frame == b.state->late_frame;
 }
 
 }  // namespace
@@ -62,7 +59,8 @@ TEST(SurveyThread, RecordsWhatTheViewersThreadRecords) {
     const int64_t last = session_last_frame();
 
     std::unique_ptr<Playback> threaded = start_playback(*state, false);
-    ASSERT_TRUE(survey_grid_on_thread(threaded->grid, *state)) << "no surveying thread in this build";
+    ASSERT_TRUE(survey_grid_on_thread(threaded->grid, *state))
+        << "no surveying thread in this build";
     hold_grid_thread(threaded->grid, last);
     std::unique_ptr<Playback> here = start_playback(*state, false);
     survey_grid(here->grid, *state, last);

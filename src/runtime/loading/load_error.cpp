@@ -1,4 +1,4 @@
-#include "runtime/load_error.h"
+#include "runtime/loading/load_error.h"
 
 #include "runtime/runtime.h"
 

@@ -1,4 +1,4 @@
-#include "runtime/run_clock.h"
+#include "runtime/run/run_clock.h"
 
 #include "runtime/backend.h"
 

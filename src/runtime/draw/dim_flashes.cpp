@@ -5,8 +5,8 @@
 
 #include "gl/colour_framebuffer.h"
 #include "gl/gl.h"
-#include "gl/run_local.h"
 #include "runtime/backend.h"
+#include "runtime/run/run_state.h"
 
 namespace {
 
@@ -34,9 +34,9 @@ struct Dimming {
     size_t newest = 0;
 };
 Dimming dim;
-// Each run's own: the grid survey's thread times its frames too, and only the
-// viewer's run ever draws a frame whole.
-RUN_LOCAL int32_t next_ms = NO_TIME;
+// The time of the frame presented next is each run's own (run.presenting): the
+// grid survey's thread times its frames too, and only the viewer's run ever
+// draws a frame whole.
 
 int texture_side(int side) {
     int c = 1;
@@ -189,7 +189,7 @@ bool dim_flashes_on() {
 }
 
 void present_timeline_ms(int32_t ms) {
-    next_ms = ms;
+    run.presenting.next_ms = ms;
 }
 
 double dim_strength_at(int32_t ms) {
@@ -201,8 +201,8 @@ int64_t dim_history_frames() {
 }
 
 unsigned dim_frame(unsigned screen, int width, int height, bool whole, bool shown) {
-    const int32_t ms = next_ms;
-    next_ms = NO_TIME;
+    const int32_t ms = run.presenting.next_ms;
+    run.presenting.next_ms = NO_TIME;
     if (ms == NO_TIME || !whole) return screen;
     follow_choice(ms);
     if (dim.level <= 0 || !kept_for_later(ms)) return screen;

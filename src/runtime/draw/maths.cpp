@@ -5,38 +5,36 @@
 #include <cstring>
 #include <numbers>
 
-#include "gl/run_local.h"
 #include "runtime/maths_state.h"
+#include "runtime/run/run_state.h"
 #include "runtime/runtime.h"
 
 namespace {
 
-constexpr uint32_t RND_START = 4660;
-RUN_LOCAL uint32_t rnd_state = RND_START;
+uint32_t& rnd_state() {
+    return run.carried.maths.rnd;
+}
 
-uint32_t rnd_step() {
-    rnd_state = static_cast<uint32_t>((uint64_t{48271} * rnd_state) % 2147483647u);
-    return rnd_state;
+uint32_t rnd_step(uint32_t& state) {
+    state = static_cast<uint32_t>((uint64_t{48271} * state) % 2147483647u);
+    return state;
 }
 
 }  // namespace
 
 void rnd_reset() {
-    rnd_state = RND_START;
+    run.carried.maths = MathsState{};
 }
 
 uint32_t rnd_position() {
-    return rnd_state;
-}
-
-void rnd_set_position(uint32_t position) {
-    rnd_state = position;
+    return rnd_state();
 }
 
 double rnd(double a, double b) {
     double lo = a < b ? a : b, hi = a < b ? b : a;
-    uint32_t s1 = rnd_step();
-    uint32_t s2 = rnd_step();
+    uint32_t& state = rnd_state();
+    uint32_t s1 = rnd_step(state);
+    uint32_t s2 = rnd_step(state);
     double r = (static_cast<double>(s1 & 0x1FFFFFFCu) +
                 static_cast<double>(s2 & 0x1FFFFFF8u) / 134217728.0) /
                536870912.0;

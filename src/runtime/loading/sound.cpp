@@ -7,16 +7,16 @@
 
 #include "runtime/backend.h"
 #include "runtime/decoder_thread.h"
-#include "runtime/load_error.h"
+#include "runtime/loading/load_error.h"
 #include "runtime/prefetch.h"
+#include "runtime/run/seek_steps.h"
 #include "runtime/runtime.h"
-#include "runtime/seek_control.h"
 #include "runtime/sound_start.h"
 
 namespace {
 
 std::deque<std::unique_ptr<Sound>> sounds;  // released with the process
-std::deque<Sound*> undecoded;  // what decode_sounds_for has left, oldest first
+std::deque<Sound*> undecoded;               // what decode_sounds_for has left, oldest first
 
 #ifndef __EMSCRIPTEN__
 void decode_rest(Sound* sound) {
@@ -57,7 +57,8 @@ const Sound* load_sound(const std::string& path, int /*flags*/) {
 }
 
 bool decode_sounds_for(double ms) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(ms);
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(ms);
     while (!undecoded.empty()) {
         Sound* sound = undecoded.front();
         if (sound->stop || !decode_ogg_piece(*sound->decoder, *sound)) {

@@ -1,15 +1,16 @@
 // The state of a seek's runs, shared by the files that run them:
 // seek_control.cpp (a seek's survey and replay) and grid_seek.cpp (the grid
-// run's surveys and its jumps' replays). Each run of the timeline has its own.
+// run's surveys and its jumps' replays). Each run of the timeline has its own,
+// in its state (run/run_state.h).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "gl/run_local.h"
 #include "media/audio_clip.h"
-#include "runtime/run_clock.h"
+#include "runtime/run/run_clock.h"
 #include "seek/pixel_region.h"
+#include "seek/seek_plan.h"
 
 namespace seek_run {
 
@@ -37,7 +38,19 @@ struct SeekRun {
     uint32_t held_since_ms = 0;
     int viewport_w = 0, viewport_h = 0;
 };
-extern RUN_LOCAL SeekRun seek;
+
+// Every survey begins here, after the recorder has begun or resumed: frames
+// `frame` to `last` on a virtual clock, from its reading now or, for a grid
+// survey (between the viewer's frames, its keys left alone), the grid's own
+// clock, frame i reading i's time after a start of 0.
+enum class SurveyClock { from_now, grid };
+void begin_survey(int64_t frame, int64_t last, SurveyClock clock);
+// Every replay begins here: from frame `from`, showing `shown` (sorted), keeping
+// `whole` (sorted) drawn whole for the dimmed picture, drawing the plan's
+// frames, a normal run from `end` on. The caller begins the clock and settles
+// the first frame.
+void begin_replay(int64_t from, int64_t end, std::vector<int64_t> shown, std::vector<int64_t> whole,
+                  SeekPlan plan);
 
 uint32_t frames_ms(int64_t frames);
 // GL saw none of the silent frames' changes (or another run's): give it the layer's state.

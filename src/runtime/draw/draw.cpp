@@ -4,15 +4,17 @@
 #include <cmath>
 
 #include "gl/gl.h"
-#include "gl/run_local.h"
-#include "runtime/draw_state.h"
-#include "runtime/gl_shadow.h"
+#include "runtime/draw/draw_state.h"
+#include "runtime/draw/gl_shadow.h"
 #include "runtime/image_texels.h"
+#include "runtime/run/run_state.h"
 #include "runtime/runtime.h"
 
 namespace {
 
-RUN_LOCAL DrawSettings state;
+DrawSettings& settings() {
+    return run.carried.draw;
+}
 
 void apply_blend(int mode) {
     switch (mode) {
@@ -39,7 +41,8 @@ void apply_blend(int mode) {
 }
 
 void apply_color() {
-    glColor4ub(state.r, state.g, state.b, state.a);
+    const DrawSettings& now = settings();
+    glColor4ub(now.r, now.g, now.b, now.a);
 }
 
 GLubyte clamp_component(int v) {
@@ -47,75 +50,70 @@ GLubyte clamp_component(int v) {
 }
 
 // Offset (px, py) from the drawing origin, through scale then rotation, placed at (x, y).
-void emit_vertex(double x, double y, double px, double py) {
-    double sx = px * state.scale_x, sy = py * state.scale_y;
-    glVertex2d(x + sx * state.rot_cos - sy * state.rot_sin,
-               y + sx * state.rot_sin + sy * state.rot_cos);
+void emit_vertex(const DrawSettings& now, double x, double y, double px, double py) {
+    double sx = px * now.scale_x, sy = py * now.scale_y;
+    glVertex2d(x + sx * now.rot_cos - sy * now.rot_sin, y + sx * now.rot_sin + sy * now.rot_cos);
 }
 
 }  // namespace
 
 void draw_state_reset() {
-    state = DrawSettings{};
+    settings() = DrawSettings{};
     draw_state_apply();
 }
 
-DrawSettings draw_state_save() {
-    return state;
-}
-
-void draw_state_restore(const DrawSettings& settings) {
-    state = settings;
-}
-
 void draw_state_apply() {
-    apply_blend(state.blend);
+    apply_blend(settings().blend);
     apply_color();
-    glClearColor(state.clear_r, state.clear_g, state.clear_b, 1.0f);
+    glClearColor(settings().clear_r, settings().clear_g, settings().clear_b, 1.0f);
 }
 
 bool mid_handle_on() {
-    return state.mid_handle;
+    return settings().mid_handle;
 }
 
 void auto_mid_handle(bool on) {
-    state.mid_handle = on;
+    settings().mid_handle = on;
 }
 
 void set_blend(int mode) {
-    if (mode == state.blend || mode < MASK || mode > LIGHT) return;
-    state.blend = mode;
+    if (mode == settings().blend || mode < MASK || mode > LIGHT) return;
+    settings().blend = mode;
     apply_blend(mode);
 }
 
 void set_alpha(double alpha) {
     double clamped = std::isnan(alpha) ? 0.0 : std::clamp(alpha, 0.0, 1.0);
-    state.a = static_cast<GLubyte>(255.0 * clamped);
+    settings().a = static_cast<GLubyte>(255.0 * clamped);
     apply_color();
 }
 
 void set_color(int r, int g, int b) {
-    state.r = clamp_component(r);
-    state.g = clamp_component(g);
-    state.b = clamp_component(b);
+    DrawSettings& now = settings();
+    now.r = clamp_component(r);
+    now.g = clamp_component(g);
+    now.b = clamp_component(b);
     apply_color();
 }
 
 void set_cls_color(int r, int g, int b) {
-    state.clear_r = clamp_component(r) / 255.0f;
-    state.clear_g = clamp_component(g) / 255.0f;
-    state.clear_b = clamp_component(b) / 255.0f;
-    glClearColor(state.clear_r, state.clear_g, state.clear_b, 1.0f);
+    DrawSettings& now = settings();
+    now.clear_r = clamp_component(r) / 255.0f;
+    now.clear_g = clamp_component(g) / 255.0f;
+    now.clear_b = clamp_component(b) / 255.0f;
+    glClearColor(now.clear_r, now.clear_g, now.clear_b, 1.0f);
 }
 
 void set_rotation(double degrees) {
-    state.rot_cos = cos_deg(degrees);
-    state.rot_sin = sin_deg(degrees);
+    DrawSettings& now = settings();
+    now.rot_cos = cos_deg(degrees);
+    now.rot_sin = sin_deg(degrees);
 }
 
 void set_scale(double sx, double sy) {
-    state.scale_x = sx;
-    state.scale_y = sy;
+    DrawSettings& now = settings();
+    now.scale_x = sx;
+    now.scale_y = sy;
 }
 
 void draw_image(const Image* image, double x, double y, int /*frame*/) {
@@ -127,24 +125,26 @@ void draw_image(const Image* image, double x, double y, int /*frame*/) {
     double right = left + image->width, bottom = top + image->height;
     float u = static_cast<float>(image->width) / image->tex_width;
     float v = static_cast<float>(image->height) / image->tex_height;
+    const DrawSettings& now = settings();
     glBegin(GL_QUADS);
     glTexCoord2f(0, 0);
-    emit_vertex(x, y, left, top);
+    emit_vertex(now, x, y, left, top);
     glTexCoord2f(u, 0);
-    emit_vertex(x, y, right, top);
+    emit_vertex(now, x, y, right, top);
     glTexCoord2f(u, v);
-    emit_vertex(x, y, right, bottom);
+    emit_vertex(now, x, y, right, bottom);
     glTexCoord2f(0, v);
-    emit_vertex(x, y, left, bottom);
+    emit_vertex(now, x, y, left, bottom);
     glEnd();
 }
 
 void draw_rect(double x, double y, double w, double h) {
     shadow_set_texturing(false);
+    const DrawSettings& now = settings();
     glBegin(GL_QUADS);
-    emit_vertex(x, y, 0, 0);
-    emit_vertex(x, y, w, 0);
-    emit_vertex(x, y, w, h);
-    emit_vertex(x, y, 0, h);
+    emit_vertex(now, x, y, 0, 0);
+    emit_vertex(now, x, y, w, 0);
+    emit_vertex(now, x, y, w, h);
+    emit_vertex(now, x, y, 0, h);
     glEnd();
 }

@@ -10,10 +10,10 @@
 #include "gl/gl.h"
 #include "media/file_bytes.h"
 #include "media/picture_texels.h"
-#include "runtime/draw_state.h"
-#include "runtime/gl_shadow.h"
+#include "runtime/draw/draw_state.h"
+#include "runtime/draw/gl_shadow.h"
 #include "runtime/image_texels.h"
-#include "runtime/load_error.h"
+#include "runtime/loading/load_error.h"
 #include "runtime/prefetch.h"
 #include "runtime/runtime.h"
 

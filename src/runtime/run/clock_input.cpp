@@ -1,6 +1,6 @@
 #include "runtime/backend.h"
+#include "runtime/run/seek_steps.h"
 #include "runtime/runtime.h"
-#include "runtime/seek_control.h"
 
 int32_t millisecs() {
     return static_cast<int32_t>(runtime_clock());

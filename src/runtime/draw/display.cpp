@@ -6,11 +6,11 @@
 #include "gl/gl.h"
 #include "runtime/backend.h"
 #include "runtime/dim_flashes.h"
-#include "runtime/draw_state.h"
-#include "runtime/gl_shadow.h"
+#include "runtime/draw/draw_state.h"
+#include "runtime/draw/gl_shadow.h"
+#include "runtime/run/seek_steps.h"
 #include "runtime/runtime.h"
 #include "runtime/screen.h"
-#include "runtime/seek_control.h"
 
 namespace {
 
