@@ -21,8 +21,7 @@ TimelineEnd survey(DemoState& state, int32_t last_ms) {
 
 // The clock reading of the timeline's last frame at the rate frames advance at.
 int32_t last_frame_ms() {
-    FrameRate rate;
-    seek_frame_rate(rate.num, rate.den);
+    const FrameRate rate = seek_frame_rate();
     return static_cast<int32_t>(frame_ms(last_frame_drawn(rate), rate));
 }
 

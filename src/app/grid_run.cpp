@@ -39,8 +39,7 @@ const std::vector<JumpTiming>& jump_timings() {
 }
 
 int64_t last_grid_frame() {
-    FrameRate rate;
-    seek_frame_rate(rate.num, rate.den);
+    const FrameRate rate = seek_frame_rate();
     return last_frame_drawn(rate);
 }
 

@@ -229,8 +229,7 @@ std::unique_ptr<Playback> start_playback(DemoState& state, bool looping,
     playback->state = &state;
     playback->looping = looping;
     playback->observer = observer;
-    FrameRate rate;
-    seek_frame_rate(rate.num, rate.den);
+    const FrameRate rate = seek_frame_rate();
     playback->scene_starts = scene_first_frames(rate);
     playback->frame_ms = 1000.0 * static_cast<double>(rate.den) / static_cast<double>(rate.num);
     for (size_t i = 1; i < playback->scene_starts.size(); ++i)

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/frame_grid.h"
+
 struct AudioClip;
 
 // Opens the display and makes a GL context current; on failure returns false
@@ -26,7 +28,7 @@ void* backend_gl_proc(const char* name);
 void backend_skip_frame();
 bool backend_clock_follows_frames();
 // Frames per second as num / den: the display's refresh rate, or the virtual clock's.
-void backend_frame_rate(int64_t& num, int64_t& den);
+FrameRate backend_frame_rate();
 // Shows the finished virtual screen (bound as the draw and read framebuffer)
 // and leaves it bound again afterwards.
 void backend_present(unsigned framebuffer, int width, int height);

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/frame_grid.h"
+
 #include "seek/seek_plan.h"
 #include "seek/survey_recorder.h"
 
@@ -29,7 +31,7 @@ std::vector<int64_t> seek_frames_kept_whole(int64_t target);
 // surveying thread, whose runtime state is its own.
 bool grid_survey_has_thread();
 struct GridSurveyStart {
-    int64_t rate_num = 60, rate_den = 1;
+    FrameRate rate;
     int viewport_w = 0, viewport_h = 0;
     SurveyStart gl;
 };

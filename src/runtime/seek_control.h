@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/frame_grid.h"
+
 // The survey runs every frame up to `last_ms` (milliseconds from now), GL
 // silent, recording how texels move; seek_survey_done says when the frame
 // after it has begun. The replay, after the caller has put its own state back
@@ -25,7 +27,7 @@ bool seeking();
 // How many frames the last replay draws, the targets included.
 int64_t seek_frames_drawn();
 // The rate a seek runs frames at: the rate they advance at on this display.
-void seek_frame_rate(int64_t& num, int64_t& den);
+FrameRate seek_frame_rate();
 
 // The frame grid: frame i reads seek_frame_ms(i) after the start, at the rate
 // frames advance at on this display.

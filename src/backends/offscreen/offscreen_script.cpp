@@ -144,9 +144,8 @@ bool backend_clock_follows_frames() {
     return !off.config.real_clock;
 }
 
-void backend_frame_rate(int64_t& num, int64_t& den) {
-    num = off.config.fps.num;
-    den = off.config.fps.den;
+FrameRate backend_frame_rate() {
+    return off.config.fps;
 }
 
 bool backend_take_command(TransportCommand& command) {

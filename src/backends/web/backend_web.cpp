@@ -132,9 +132,8 @@ int backend_take_presses(int key) {
 
 // The frame rate the program decided for the page's refresh: a seek runs its
 // frames at it too.
-void backend_frame_rate(int64_t& num, int64_t& den) {
-    num = page.pacing.fps.num;
-    den = page.pacing.fps.den;
+FrameRate backend_frame_rate() {
+    return page.pacing.fps;
 }
 
 // The page measures the display's refresh while it waits for its click and

@@ -178,9 +178,8 @@ int32_t backend_sound_played_ms() {
     return 0;
 }
 
-void backend_frame_rate(int64_t& num, int64_t& den) {
-    num = win.pacing.rate.fps.num;
-    den = win.pacing.rate.fps.den;
+FrameRate backend_frame_rate() {
+    return win.pacing.rate.fps;
 }
 
 bool backend_take_command(TransportCommand& command) {

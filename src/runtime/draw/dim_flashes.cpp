@@ -45,9 +45,8 @@ int texture_side(int side) {
 }
 
 int64_t frames_in_span() {
-    int64_t num = 60, den = 1;
-    backend_frame_rate(num, den);
-    int64_t frames = (int64_t{DIM_SPAN_MS} * num * 2 + 1000 * den) / (2000 * den);
+    const FrameRate rate = backend_frame_rate();
+    int64_t frames = (int64_t{DIM_SPAN_MS} * rate.num * 2 + 1000 * rate.den) / (2000 * rate.den);
     return std::clamp<int64_t>(frames, 1, MOST_FRAMES_KEPT);
 }
 

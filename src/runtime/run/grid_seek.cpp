@@ -17,7 +17,7 @@
 using namespace seek_run;
 
 void grid_survey_resume(int64_t frame) {
-    backend_frame_rate(run.seek.rate_num, run.seek.rate_den);
+    run.seek.rate = backend_frame_rate();
     if (frame == 0)
         survey_begin(run.seek.viewport_w, run.seek.viewport_h);
     else
@@ -31,7 +31,7 @@ bool grid_survey_has_thread() {
 
 GridSurveyStart grid_survey_start(const std::vector<std::pair<TextureName, TextureSize>>& copied) {
     GridSurveyStart start;
-    backend_frame_rate(start.rate_num, start.rate_den);
+    start.rate = backend_frame_rate();
     start.viewport_w = run.seek.viewport_w;
     start.viewport_h = run.seek.viewport_h;
     // Between frames GL holds the layer's shadowed binding and texturing, the
@@ -48,8 +48,7 @@ GridSurveyStart grid_survey_start(const std::vector<std::pair<TextureName, Textu
 
 void grid_survey_begin_here(const GridSurveyStart& start) {
     run.seek = SeekRun{};
-    run.seek.rate_num = start.rate_num;
-    run.seek.rate_den = start.rate_den;
+    run.seek.rate = start.rate;
     run.seek.viewport_w = start.viewport_w;
     run.seek.viewport_h = start.viewport_h;
     survey_begin_from(start.viewport_w, start.viewport_h, start.gl);
@@ -71,7 +70,7 @@ void grid_survey_hand_back() {
 }
 
 int32_t seek_replay(int64_t from, SeekPlan plan, int64_t target) {
-    backend_frame_rate(run.seek.rate_num, run.seek.rate_den);
+    run.seek.rate = backend_frame_rate();
     const uint32_t now = runtime_clock();
     plan.drawn.resize(target + 1, false);
     plan.drawn[target] = true;

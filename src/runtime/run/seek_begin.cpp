@@ -31,7 +31,7 @@ void begin_replay(int64_t from, int64_t end, std::vector<int64_t> shown, std::ve
     SeekRun& seek = run.seek;
     // Music held back before belongs to frames the replay runs again.
     seek.held_clip = nullptr;
-    backend_frame_rate(seek.rate_num, seek.rate_den);
+    seek.rate = backend_frame_rate();
     seek.shown = std::move(shown);
     seek.whole = std::move(whole);
     seek.plan_end = seek.shown.empty() ? 0 : seek.shown.back();

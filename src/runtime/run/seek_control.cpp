@@ -24,13 +24,11 @@
 namespace seek_run {
 
 uint32_t frames_ms(int64_t frames) {
-    return static_cast<uint32_t>(frames * 1000 * run.seek.rate_den / run.seek.rate_num);
+    return static_cast<uint32_t>(frame_ms(frames, run.seek.rate));
 }
 
-// The first frame whose reading is at or after `ms` from the start.
 int64_t frame_at(int32_t ms) {
-    int64_t per_frame = 1000 * run.seek.rate_den;
-    return (static_cast<int64_t>(ms) * run.seek.rate_num + per_frame - 1) / per_frame;
+    return first_frame_at(ms, run.seek.rate);
 }
 
 // GL saw none of the silent frames' changes (or another run's): give it the layer's state.
@@ -110,7 +108,7 @@ void seek_set_viewport(int width, int height) {
 
 void seek_survey(int32_t last_ms) {
     gl_api_silence(false);
-    backend_frame_rate(run.seek.rate_num, run.seek.rate_den);
+    run.seek.rate = backend_frame_rate();
     survey_begin(run.seek.viewport_w, run.seek.viewport_h);
     begin_survey(0, frame_at(last_ms), SurveyClock::from_now);
 }
@@ -120,7 +118,7 @@ bool seek_survey_done() {
 }
 
 void seek_to(const std::vector<int32_t>& targets_ms) {
-    backend_frame_rate(run.seek.rate_num, run.seek.rate_den);
+    run.seek.rate = backend_frame_rate();
     std::vector<int64_t> shown, whole;
     for (int32_t ms : targets_ms) {
         shown.push_back(frame_at(ms));
@@ -142,8 +140,8 @@ int64_t seek_frames_drawn() {
     return std::count(run.seek.drawn.begin(), run.seek.drawn.end(), true);
 }
 
-void seek_frame_rate(int64_t& num, int64_t& den) {
-    backend_frame_rate(num, den);
+FrameRate seek_frame_rate() {
+    return backend_frame_rate();
 }
 
 bool seeking() {
@@ -213,12 +211,12 @@ void seek_reset() {
 }
 
 int64_t seek_frame_at(int32_t ms) {
-    backend_frame_rate(run.seek.rate_num, run.seek.rate_den);
+    run.seek.rate = backend_frame_rate();
     return frame_at(ms);
 }
 
 int32_t seek_frame_ms(int64_t frame) {
-    backend_frame_rate(run.seek.rate_num, run.seek.rate_den);
+    run.seek.rate = backend_frame_rate();
     return static_cast<int32_t>(frames_ms(frame));
 }
 

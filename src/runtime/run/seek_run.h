@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/frame_grid.h"
+
 #include "media/audio_clip.h"
 #include "runtime/run/run_clock.h"
 #include "seek/pixel_region.h"
@@ -19,7 +21,7 @@ enum class Mode { off, survey, replay };
 struct SeekRun {
     Mode mode = Mode::off;
     int64_t frame = 0;  // frames since the mode began
-    int64_t rate_num = 60, rate_den = 1;
+    FrameRate rate;
     int64_t survey_last = 0;
     bool survey_done = false;
     std::vector<bool> drawn;        // by frame, before `plan_end`

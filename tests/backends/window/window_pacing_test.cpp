@@ -49,8 +49,7 @@ TEST(WindowPacing, TheFrameRateASeekUsesIsThePacedOne) {
     use_window(true);
     use_every_refresh(false);
     ASSERT_TRUE(set_graphics(640, 480, 32, 0)) << graphics_error();
-    int64_t num = 0, den = 0;
-    backend_frame_rate(num, den);
+    const FrameRate rate = backend_frame_rate();
     end_graphics();
-    EXPECT_EQ(static_cast<double>(num) / den, 60.0);
+    EXPECT_EQ(static_cast<double>(rate.num) / rate.den, 60.0);
 }
