@@ -99,9 +99,9 @@ SAMPLE_SLACK = 2
 SEEK_SLACK_S = 0.05
 LOUD = 1000  # of 32768: where the music is found in what was heard
 # Now and then, on a loaded machine, the audio thread's recorder is not run for
-# a render quantum or a few around a pause (seen once: 384 frames); those are
-# left out of the comparison. The music still runs on the context's clock, so
-# every frame recorded must still be the music at one and the same offset.
+# a render quantum or a few around a pause (seen: 256 and 384 frames); those
+# are left out of the comparison, and across them the music must go on at one
+# offset or where it was (music_shifts).
 MISSED_ALLOWED = 2048
 
 
@@ -285,16 +285,49 @@ def compare_music(heard, unrecorded, ogg, rate, from_s):
     if not low <= start <= low + slack:
         raise Failure('the music starts at %.4f s, expected %g s (to %g s more)'
                       % (start / rate, from_s, SEEK_SLACK_S))
-    end = min(frames, len(music) // 2 + shift)
-    compared = [k for k in range(2 * sound, 2 * end) if k // 2 not in unrecorded]
-    for k in compared:
-        if not near(heard[k], music[k - 2 * shift]):
-            raise Failure('%.3f s into the music the destination got %d/32768, the music has'
-                          ' %d (%s)' % ((k // 2 - shift - start) / rate, heard[k],
-                                        music[k - 2 * shift], 'right' if k % 2 else 'left'))
-    worst = max(abs(heard[k] - music[k - 2 * shift]) for k in compared)
+    shifts = music_shifts(heard, music, unrecorded, sound, frames, shift)
+    worst = 0
+    for first, end, shift in shifts:
+        for k in range(2 * first, 2 * end):
+            if not near(heard[k], music[k - 2 * shift]):
+                raise Failure('%.3f s into the music the destination got %d/32768, the music has'
+                              ' %d (%s)' % ((k // 2 - shift - start) / rate, heard[k],
+                                            music[k - 2 * shift], 'right' if k % 2 else 'left'))
+            worst = max(worst, abs(heard[k] - music[k - 2 * shift]))
     print('the destination got the music sample for sample for %.2f s (largest difference'
-          ' %d/32768)' % ((end - sound) / rate, worst))
+          ' %d/32768)' % ((shifts[-1][1] - sound) / rate, worst))
+
+
+def music_shifts(heard, music, unrecorded, first, frames, shift):
+    """The stretches [first, end) recorded between holes, each with the shift
+    of the music in it (heard frame = music frame + shift). Across a hole the
+    music goes on at the same shift (the recorder missed frames the graph
+    rendered) or later by the hole's length (the context's clock moved on
+    without the graph rendering them: Chromium around a suspension); no other."""
+    stretches = []
+    f = first
+    while f < frames and f - shift < len(music) // 2:
+        end = f
+        while end < frames and end not in unrecorded and end - shift < len(music) // 2:
+            end += 1
+        if end > f:
+            stretches.append((f, end, shift))
+        hole = end
+        while end < frames and end in unrecorded:
+            end += 1
+        if end >= frames or end == hole:
+            break
+        length = end - hole
+        probe = min(256, frames - end)
+        fits = [s for s in (shift, shift + length)
+                if end - s + probe <= len(music) // 2 and
+                all(near(heard[2 * end + k], music[2 * (end - s) + k]) for k in range(2 * probe))]
+        if fits and fits[0] != shift:
+            print('after the %d frames not recorded at %d the music goes on where it was'
+                  % (length, hole))
+        shift = fits[0] if fits else shift
+        f = end
+    return stretches
 
 
 # Across a pause the music must go on from the sample it had reached: one
