@@ -204,7 +204,11 @@ std::optional<TimelineEnd> commands_then_frame(Playback& playback) {
     const bool clock_held = !follow_sound(playback);
     show_bar(playback);
     if ((playback.paused || clock_held) && !seeking()) return paused_step(playback);
-    return run_frame(playback, began);
+    std::optional<TimelineEnd> end = run_frame(playback, began);
+    // Told again with the frame just drawn: the page reads the view between
+    // frames (a link to the frame on screen, the media session's position).
+    if (!end) show_bar(playback);
+    return end;
 }
 
 }  // namespace

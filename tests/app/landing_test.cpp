@@ -2,16 +2,22 @@
 // leave the run carrying what an uninterrupted run carries there, so the
 // frames that follow are that run's too, not only the frame landed on. On a
 // clock that follows the frames, so every picture shown has a frame of the
-// playback's uninterrupted run (playback_session.h) to equal.
+// playback's uninterrupted run (playback_session.h) to equal; the last case
+// steps a real clock a whole frame per call, as the page's refreshes do.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/demo.h"
+#include "app/playback.h"
+#include "app/startup.h"
 #include "backends/offscreen/offscreen.h"
 #include "playback_session.h"
 #include "runtime/runtime.h"
+#include "runtime/seek_control.h"
 
 namespace {
 
@@ -113,5 +119,50 @@ TEST(Landing, EveryFrameAfterAStartTimeIsTheUninterruptedRuns) {
         std::vector<std::string> faults = differing(recorder.pictures);
         EXPECT_TRUE(faults.empty()) << "from " << seconds << " s, " << faults.size()
                                     << " pictures differ:" << listed(faults);
+    }
+}
+
+// The page's way, on a real clock: the frames a start time's seek passes over
+// run back to back in one call, and the next call comes a refresh later. The
+// first picture is still the start time's frame, drawn with its reading, the
+// music starts there, and each refresh after shows the next frame; between
+// calls the bar says the frame on screen.
+TEST(Landing, AStartTimeOnARealClockShowsItsFrameFirstAndGoesOnFromIt) {
+    const ReferenceRun& reference = reference_run();
+    constexpr int CALLS = 3;
+    for (int32_t start_ms : {12550, 72550, 140550}) {
+        uint32_t page_ms = 0;
+        Recorder recorder;
+        recorder.count = SIZE_MAX;
+        OffscreenConfig config;
+        config.fps = {SESSION_FPS, 1};
+        config.real_clock = [&page_ms](int64_t) { return page_ms; };
+        recorder.configure(config);
+        offscreen_configure(config);
+        rnd_reset();
+        auto state = std::make_unique<DemoState>();
+        ASSERT_EQ(open_and_load(*state), 0);
+        ASSERT_TRUE(begin_run(*state, {start_ms}, true));
+        std::unique_ptr<Playback> playback = start_playback(*state, false, recorder.observer());
+        // What the bar says between calls, where the page reads it for a link.
+        std::vector<int32_t> told_ms;
+        for (int call = 0; call < CALLS; ++call) {
+            do ASSERT_FALSE(playback_step(*playback)) << start_ms << " ms";
+            while (seeking());
+            told_ms.push_back(offscreen_transport().view.position_ms);
+            page_ms += 1000 / SESSION_FPS;
+        }
+        end_graphics();
+        const int64_t landing = session_frame_at(start_ms);
+        ASSERT_EQ(recorder.pictures.size(), size_t{CALLS}) << start_ms << " ms";
+        for (int64_t i = 0; i < CALLS; ++i) {
+            const Picture& picture = recorder.pictures[static_cast<size_t>(i)];
+            EXPECT_EQ(picture.drawn_ms, session_frame_ms(landing + i)) << start_ms << " ms, picture " << i;
+            EXPECT_EQ(picture.hash, reference.hashes.at(landing + i)) << start_ms << " ms, picture " << i;
+            EXPECT_EQ(told_ms[static_cast<size_t>(i)], picture.drawn_ms) << start_ms << " ms, call " << i;
+        }
+        const OffscreenPlay play = offscreen_last_play();
+        ASSERT_GT(play.rate, 0) << start_ms << " ms";
+        EXPECT_EQ(play.start_frame, int64_t{session_frame_ms(landing)} * play.rate / 1000) << start_ms << " ms";
     }
 }

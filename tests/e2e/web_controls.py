@@ -45,9 +45,10 @@ NEIGHBOUR_MARGIN = 3
 BAR_SECONDS = 2
 
 
-def start_at_60hz(session, url, again=False):
+def start_at_60hz(session, url, again=False, held=False):
     """Opens url with a display of 60 Hz measured, and starts it; again: in
-    a session that has done so before."""
+    a session that has done so before; held: the run's frames wait to be
+    fired one at a time (afterglowRefresh)."""
     if not again:
         session.preload(FIRED_THEN_OWN_FRAMES)
     session.open(url)
@@ -63,13 +64,16 @@ def start_at_60hz(session, url, again=False):
             t += 1000.0 / CONTROL_FPS
         else:
             time.sleep(0.02)
-    session.script('afterglowHoldFrames(false)')
+    if not held:
+        session.script('afterglowHoldFrames(false)')
     num, den = session.script('return Module.afterglowPage.frameRate()')
     if num != CONTROL_FPS * den:
         raise Failure('the page measured %d/%d frames/s on a %d Hz display' % (num, den, CONTROL_FPS))
     session.click('#start')
     session.wait_state('playing', 120)
-    wait_for('the first transport view', 20, lambda: transport_view(session)['lengthMs'] > 0)
+    if not held:
+        wait_for('the first transport view', 20, lambda: transport_view(session)['lengthMs'] > 0)
+    return t
 
 
 
@@ -148,7 +152,7 @@ def pixels_changed(a, b, width, box):
     return inside, outside
 
 
-def check_native_picture(session, frame, folder, dimmed=False):
+def check_native_picture(session, frame, folder, dimmed=False, after='the jump'):
     """The picture on the canvas (bar hidden) is the native renderer's frame
     (flashing dimmed or not), nearer to it than to the frames either side."""
     set_bar_visible(session, False)
@@ -165,9 +169,9 @@ def check_native_picture(session, frame, folder, dimmed=False):
           % (frame - 1, frame, frame + 1, *differences.values()))
     others = min(differences[frame - 1], differences[frame + 1])
     if differences[frame] > SAME_FRAME_MEAN or differences[frame] * NEIGHBOUR_MARGIN > others:
-        raise Failure('the picture after the jump is not the native frame %d (%.3f s): mean'
+        raise Failure('the picture after %s is not the native frame %d (%.3f s): mean'
                       ' differences %s (see web-jump.png)'
-                      % (frame, frame_ms(frame) / 1000, differences))
+                      % (after, frame, frame_ms(frame) / 1000, differences))
     return page
 
 

@@ -10,7 +10,7 @@ import time
 import urllib.request
 
 import web_driver
-from web_controls import check_native_picture, expected_frame, start_at_60hz
+from web_controls import check_native_picture, expected_frame, set_bar_visible, start_at_60hz
 from web_driver import Failure, served_copy, transport_view, wait_for
 from web_native_frames import CONTROL_FPS, frame_ms, ms_frame, native_scene_starts
 from web_sound import compare_music, record_music, vorbis_rate
@@ -187,6 +187,20 @@ def link_by_keyboard(session, origin):
     return session.script('return navigator.clipboard.readText()'), name
 
 
+def first_picture(session, refresh_ms):
+    """Fires the held run's refreshes one at a time until the canvas shows
+    something: how many it took, and the next refresh's time."""
+    set_bar_visible(session, False)
+    for calls in range(1, 11):
+        session.script('afterglowRefresh(arguments[0])', refresh_ms)
+        refresh_ms += 1000.0 / CONTROL_FPS
+        time.sleep(0.1)
+        if any(web_driver.decode_png(session.screenshot())[2]):
+            set_bar_visible(session, True)
+            return calls, refresh_ms
+    raise Failure('the canvas stayed black for 10 frames after the start')
+
+
 def share_link(dist):
     """The bar's link holds the shown frame's time to the millisecond, and
     opened, the page starts there."""
@@ -212,17 +226,22 @@ def share_link(dist):
             raise Failure('the link to frame %d is %s, expected %s' % (SHARED_FRAME, link, wanted))
         if transport_view(session)['positionMs'] != view['positionMs']:
             raise Failure('sharing moved the run: %s' % transport_view(session))
-        # Opened, the link starts the program at that time, and the run's first
-        # frames are there.
-        start_at_60hz(session, link, again=True)
+        # Opened, the link starts the program at that time, and its first
+        # picture is that frame's: the refreshes come one at a time, so it stays.
+        refresh_ms = start_at_60hz(session, link, again=True, held=True)
+        calls, refresh_ms = first_picture(session, refresh_ms)
         first = transport_view(session)
         arguments = session.script('return Module.arguments')
-        print('opened: the program given %s, its first view %s' % (arguments, first))
+        print('opened: the program given %s; its first picture came with frame call %d, the'
+              ' view then %s' % (arguments, calls, first))
         ms = frame_ms(SHARED_FRAME)
         if arguments != ['--start', '%.3f' % (ms / 1000), '--loop'] or not first['looping'] or \
-                not ms - 2 * 1000 / CONTROL_FPS <= first['positionMs'] <= ms + 1000:
+                first['positionMs'] != ms:
             raise Failure('the link opened the program with %s at %s, expected %.3f s looping'
                           % (arguments, first, ms / 1000))
+        with tempfile.TemporaryDirectory() as stills:
+            check_native_picture(session, SHARED_FRAME, stills, after='opening the link')
+        session.script('afterglowHoldFrames(false)')
 
 
 def help_seen(session):

@@ -36,6 +36,7 @@ void begin_replay(int64_t from, int64_t end, std::vector<int64_t> shown, std::ve
     seek.whole = std::move(whole);
     seek.plan_end = seek.shown.empty() ? 0 : seek.shown.back();
     seek.replay_end = end;
+    seek.goes_on_from_landing = false;
     seek.drawn = std::move(plan.drawn);
     seek.needed = std::move(plan.needed);
     dim_restart();

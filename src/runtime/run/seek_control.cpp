@@ -79,7 +79,10 @@ void start_held_sound(uint32_t now) {
 }
 
 void finish() {
-    uint32_t now = runtime_clock();
+    // A landing drawn on the replay's clock goes on from its own reading.
+    const bool landed = run.seek.goes_on_from_landing && run.seek.frame >= run.seek.replay_end;
+    const uint32_t now = landed ? clock_reading(run.seek.clock, frames_ms(run.seek.replay_end - 1))
+                                : runtime_clock();
     clock_end(run.seek.clock, now);
     run.seek.mode = Mode::off;
     draw_live();
@@ -129,7 +132,19 @@ void seek_to(const std::vector<int32_t>& targets_ms) {
     whole.erase(std::unique(whole.begin(), whole.end()), whole.end());
     const int64_t end = shown.empty() ? 0 : shown.back();
     SeekPlan plan = plan_seek(survey_log(), whole, end, true);
-    begin_replay(0, end, std::move(shown), std::move(whole), std::move(plan));
+    // On a real clock the last target is drawn on the replay's clock too, with
+    // its own reading, and the run goes on from there once it is drawn: ended
+    // before it, the seek would leave the real clock to run on until the next
+    // frame (the page's comes a refresh later), and the landing would show a
+    // later time than its frame's.
+    const bool lands_in_replay = !shown.empty() && !backend_clock_follows_frames();
+    if (lands_in_replay) {
+        plan.drawn.resize(static_cast<size_t>(end) + 1, false);
+        plan.drawn[static_cast<size_t>(end)] = true;
+    }
+    begin_replay(0, lands_in_replay ? end + 1 : end, std::move(shown), std::move(whole),
+                 std::move(plan));
+    run.seek.goes_on_from_landing = lands_in_replay;
     clock_begin(run.seek.clock,
                 backend_clock_follows_frames() ? ClockSource::following : ClockSource::replaying,
                 runtime_clock());

@@ -31,6 +31,10 @@ struct SeekRun {
     std::vector<int64_t> whole;  // the frames whose pictures the plan keeps whole, sorted
     int64_t plan_end = 0;
     int64_t replay_end = 0;   // the replay runs normally from this frame on
+    // The run goes on from the reading of the frame before replay_end, drawn
+    // on the replay's clock (a start time's landing on a real clock), not
+    // from replay_end's.
+    bool goes_on_from_landing = false;
     bool keys_muted = false;  // a survey between a run's frames leaves its keys alone
     // Virtual while a seek runs on a back end whose own clock runs in real
     // time, and for every survey, so a back end's frame count starts afresh
