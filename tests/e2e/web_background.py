@@ -32,7 +32,7 @@ document.addEventListener('visibilitychange', () => {
 });
 """
 # Each frame the program runs: the reading it drew with and the page's clock
-# as it began. The bar is handed a frame's reading as the next one begins.
+# as it began. The bar is handed a frame's reading once it is drawn.
 PICTURE_LOG = r"""
 window.afterglowPictures = [];
 (function wrap() {
@@ -43,14 +43,12 @@ window.afterglowPictures = [];
   }
   // Emscripten puts the export itself in place of its stub at the first call.
   let frame = module._afterglow_frame;
-  let began = null;
   const noted = (...args) => {
-    const now = performance.now();
+    const began = performance.now();
     const going = frame(...args);
     const view = module.afterglowPage.transport.view;
-    if (began !== null && !view.paused) afterglowPictures.push([view.positionMs, began]);
+    if (!view.paused) afterglowPictures.push([view.positionMs, began]);
     if (afterglowPictures.length > 1000) afterglowPictures.splice(0, 500);
-    began = now;
     return going;
   };
   Object.defineProperty(module, '_afterglow_frame', {
