@@ -189,7 +189,7 @@ def link_by_keyboard(session, origin):
 
 def first_picture(session, refresh_ms):
     """Fires the held run's refreshes one at a time until the canvas shows
-    something: how many it took, and the next refresh's time."""
+    something: how many it took."""
     set_bar_visible(session, False)
     for calls in range(1, 11):
         session.script('afterglowRefresh(arguments[0])', refresh_ms)
@@ -197,7 +197,7 @@ def first_picture(session, refresh_ms):
         time.sleep(0.1)
         if any(web_driver.decode_png(session.screenshot())[2]):
             set_bar_visible(session, True)
-            return calls, refresh_ms
+            return calls
     raise Failure('the canvas stayed black for 10 frames after the start')
 
 
@@ -228,8 +228,7 @@ def share_link(dist):
             raise Failure('sharing moved the run: %s' % transport_view(session))
         # Opened, the link starts the program at that time, and its first
         # picture is that frame's: the refreshes come one at a time, so it stays.
-        refresh_ms = start_at_60hz(session, link, again=True, held=True)
-        calls, refresh_ms = first_picture(session, refresh_ms)
+        calls = first_picture(session, start_at_60hz(session, link, again=True, held=True))
         first = transport_view(session)
         arguments = session.script('return Module.arguments')
         print('opened: the program given %s; its first picture came with frame call %d, the'
